@@ -1,0 +1,612 @@
+#include "framework/Frame.h"
+
+#include <algorithm>
+
+#include "framework/Document.h"
+#include "framework/Resource.h"
+#include "framework/StdIds.h"
+#include "framework/TextCodec.h"
+#include "framework/View.h"
+#include "framework/WinApp.h"
+
+namespace {
+
+// Posted by a closing child frame: the main frame then refreshes its menu and caption.
+constexpr UINT WM_REFRESH_FRAME = WM_APP + 0x3F0;
+
+thread_local CCreateContext* t_pCreateContext = nullptr;
+
+// The popup of a menu that holds the window commands (for the MDI client's list of windows).
+HMENU FindWindowPopup(HMENU menu) {
+    if (!menu)
+        return nullptr;
+    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+        HMENU popup = GetSubMenu(menu, i);
+        if (!popup)
+            continue;
+        for (int k = 0; k < GetMenuItemCount(popup); ++k) {
+            UINT id = GetMenuItemID(popup, k);
+            if (id >= ID_WINDOW_NEW && id <= ID_WINDOW_TILE_VERT)
+                return popup;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// --- CFrameWnd -------------------------------------------------------------------------------
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd() {
+    if (m_hMenuDefault && (!m_hWnd || GetMenu(m_hWnd) != m_hMenuDefault))
+        DestroyMenu(m_hMenuDefault);
+}
+
+BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+    m_nIDHelp = resourceId;
+    m_dwFrameStyle = style & FWS_ADDTOTITLE;
+    CString title = LoadResString(resourceId);
+    int nl = title.Find('\n');
+    m_strTitle = nl < 0 ? title : title.Left(nl);
+    HINSTANCE inst = GetResourceHandle();
+    m_hMenuDefault = LoadMenuW(inst, MAKEINTRESOURCEW(resourceId));
+    m_hAccelTable = LoadAcceleratorsW(inst, MAKEINTRESOURCEW(resourceId));
+    m_hIcon = LoadIconW(inst, MAKEINTRESOURCEW(resourceId));
+    if (!CreateFrameWindow(style & ~FWS_ADDTOTITLE, parent, context))
+        return FALSE;
+    m_bAutoDelete = TRUE; // from now on the window owns the object
+    OnUpdateFrameTitle(TRUE);
+    return TRUE;
+}
+
+BOOL CFrameWnd::CreateFrameWindow(DWORD style, CWnd* parent, CCreateContext* context) {
+    const wchar_t* cls = RegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW),
+                                          reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1), m_hIcon);
+    t_pCreateContext = context;
+    BOOL ok = CreateEx(0, cls, m_strTitle, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                       parent ? parent->m_hWnd : nullptr, m_hMenuDefault);
+    t_pCreateContext = nullptr;
+    return ok;
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTW& cs) {
+    if (!cs.lpszClass)
+        cs.lpszClass = RegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW),
+                                        reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1), m_hIcon);
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCTW) {
+    CCreateContext* context = t_pCreateContext;
+    t_pCreateContext = nullptr;
+    return OnCreateClient(context) ? 0 : -1;
+}
+
+BOOL CFrameWnd::OnCreateClient(CCreateContext* context) {
+    if (context && context->m_newView) {
+        if (!CreateView(context, IDW_PANE_FIRST))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+CView* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
+    CView* view = context->m_newView();
+    if (!view)
+        return nullptr;
+    if (!view->Create(this, id, context)) {
+        delete view; // a view owns itself only once created
+        return nullptr;
+    }
+    m_hWndClient = view->m_hWnd;
+    return view;
+}
+
+void CFrameWnd::AddBar(CFrameBar* bar) {
+    if (std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end())
+        m_bars.push_back(bar);
+}
+
+void CFrameWnd::RemoveBar(CFrameBar* bar) { m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end()); }
+
+void CFrameWnd::RecalcLayout() {
+    if (!m_hWnd)
+        return;
+    RECT rc;
+    GetClientRect(&rc);
+    HDWP dwp = BeginDeferWindowPos(static_cast<int>(m_bars.size()) + 1);
+    for (CFrameBar* bar : m_bars)
+        if (bar->IsBarVisible())
+            bar->LayoutInFrame(rc, dwp);
+    if (m_hWndClient && ::IsWindow(m_hWndClient))
+        dwp = DeferWindowPos(dwp, m_hWndClient, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+    EndDeferWindowPos(dwp);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+    if (!m_hWnd)
+        return;
+    CString title = m_strTitle;
+    CDocument* doc = GetActiveDocument();
+    if (addToTitle && (m_dwFrameStyle & FWS_ADDTOTITLE) && doc) {
+        title += " - ";
+        title += doc->GetTitle();
+        if (m_nWindow > 0)
+            title.AppendFormat(":%d", m_nWindow);
+    }
+    if (GetWindowText() != title)
+        SetWindowText(title);
+}
+
+void CFrameWnd::OnUpdateFrameMenu(HMENU) {}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
+    CView* first = nullptr;
+    if (doc) {
+        for (CView* view : doc->GetViews()) {
+            if (view->GetParentFrame() == this && !first)
+                first = view;
+        }
+    }
+    if (makeVisible) {
+        if (doc)
+            for (CView* view : std::vector<CView*>(doc->GetViews()))
+                if (view->GetParentFrame() == this)
+                    view->OnInitialUpdate();
+        if (first)
+            SetActiveView(first);
+        OnUpdateFrameTitle(TRUE);
+        ShowWindow(SW_SHOW);
+        UpdateWindow();
+    }
+}
+
+void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
+    CView* old = m_pViewActive;
+    if (view == old)
+        return;
+    m_pViewActive = view;
+    if (notify) {
+        if (old)
+            old->OnActivateView(FALSE, view, old);
+        if (view) {
+            view->OnActivateView(TRUE, view, old);
+            if (view->m_hWnd && ::GetFocus() != view->m_hWnd && !::IsChild(view->m_hWnd, ::GetFocus()))
+                ::SetFocus(view->m_hWnd);
+        }
+    }
+}
+
+CDocument* CFrameWnd::GetActiveDocument() {
+    CFrameWnd* frame = GetActiveFrame();
+    CView* view = frame ? frame->m_pViewActive : nullptr;
+    return view ? view->GetDocument() : nullptr;
+}
+
+void CFrameWnd::DestroyFrame() { DestroyWindow(); }
+
+void CFrameWnd::OnClose() {
+    CWinApp* app = GetApp();
+    if (app && app->m_pMainWnd == this) {
+        if (!app->SaveAllModified())
+            return;
+        app->CloseAllDocuments(FALSE);
+        DestroyWindow();
+        return;
+    }
+    CDocument* doc = GetActiveDocument();
+    if (doc && doc->GetViews().size() <= 1) {
+        if (!doc->SaveModified())
+            return;
+        doc->OnCloseDocument();
+        return;
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::SetMessageText(const char*) {}
+
+void CFrameWnd::OnIdleUpdateCmdUI() {
+    for (CFrameBar* bar : m_bars)
+        if (bar->IsBarVisible())
+            bar->OnIdleUpdate(this);
+}
+
+void CFrameWnd::UpdateMenuPopup(HMENU popup) {
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+        UINT id = GetMenuItemID(popup, i);
+        if (id == 0 || id == static_cast<UINT>(-1))
+            continue; // separator or submenu
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.m_nIndex = static_cast<UINT>(i);
+        ui.m_hMenu = popup;
+        ui.DoUpdate(this, TRUE);
+        if (id == ID_FILE_MRU_FILE1) {
+            // The recent-file entries replaced the item: go past them.
+            while (i + 1 < GetMenuItemCount(popup)) {
+                UINT next = GetMenuItemID(popup, i + 1);
+                if (next <= ID_FILE_MRU_FILE1 || next > ID_FILE_MRU_LAST)
+                    break;
+                ++i;
+            }
+        }
+    }
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(id, code, ui))
+        return TRUE;
+    if (OnCommandTable(id, code, ui))
+        return TRUE;
+    CWinApp* app = GetApp();
+    if (app && app->m_pMainWnd == this && app->OnCmdMsg(id, code, ui))
+        return TRUE;
+    return FALSE;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable &&
+        !(GetStyle() & WS_CHILD)) {
+        if (TranslateAcceleratorW(m_hWnd, m_hAccelTable, msg))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CFrameWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (msg) {
+    case WM_CREATE:
+        if (Default() == -1) {
+            *result = -1;
+            return TRUE;
+        }
+        *result = OnCreate(reinterpret_cast<LPCREATESTRUCTW>(lParam));
+        return TRUE;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED)
+            RecalcLayout();
+        *result = Default();
+        return TRUE;
+    case WM_CLOSE:
+        OnClose();
+        *result = 0;
+        return TRUE;
+    case WM_DESTROY: {
+        CWinApp* app = GetApp();
+        if (app && app->m_pMainWnd == this) {
+            app->m_pMainWnd = nullptr;
+            PostQuitMessage(0);
+        }
+        *result = Default();
+        return TRUE;
+    }
+    case WM_INITMENUPOPUP:
+        if (!HIWORD(lParam))
+            UpdateMenuPopup(reinterpret_cast<HMENU>(wParam));
+        *result = Default();
+        return TRUE;
+    case WM_SETFOCUS:
+        if (m_pViewActive && m_pViewActive->m_hWnd) {
+            ::SetFocus(m_pViewActive->m_hWnd);
+            *result = 0;
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return CWnd::OnWndMsg(msg, wParam, lParam, result);
+    }
+}
+
+// --- CMDIFrameWnd ----------------------------------------------------------------------------
+
+BOOL CMDIFrameWnd::OnCreateClient(CCreateContext*) {
+    CLIENTCREATESTRUCT ccs = {};
+    ccs.hWindowMenu = FindWindowPopup(m_hMenuDefault);
+    ccs.idFirstChild = IDW_FIRST_MDICHILD;
+    m_hWndMDIClient = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
+                                      WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0, 0, 0, 0,
+                                      m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDW_PANE_FIRST)),
+                                      GetModuleHandleW(nullptr), &ccs);
+    m_hWndClient = m_hWndMDIClient;
+    return m_hWndMDIClient != nullptr;
+}
+
+LRESULT CMDIFrameWnd::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefFrameProcW(m_hWnd, m_hWndMDIClient, msg, wParam, lParam);
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
+    if (!m_hWndMDIClient)
+        return nullptr;
+    BOOL max = FALSE;
+    HWND child = reinterpret_cast<HWND>(::SendMessageW(m_hWndMDIClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&max)));
+    if (maximized)
+        *maximized = max;
+    return dynamic_cast<CMDIChildWnd*>(FromHandlePermanent(child));
+}
+
+void CMDIFrameWnd::MDIActivate(HWND child) { ::SendMessageW(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0); }
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const {
+    std::vector<CMDIChildWnd*> children;
+    for (HWND h = ::GetWindow(m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (CMDIChildWnd* c = dynamic_cast<CMDIChildWnd*>(FromHandlePermanent(h)))
+            children.push_back(c);
+    return children;
+}
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? static_cast<CFrameWnd*>(child) : this;
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
+    if (CMDIChildWnd* child = MDIGetActive())
+        if (child->OnCmdMsg(id, code, ui))
+            return TRUE;
+    if (OnCommandTable(id, code, ui))
+        return TRUE;
+    static const CommandEntry<CMDIFrameWnd> table[] = {
+        Command(ID_WINDOW_NEW, &CMDIFrameWnd::OnWindowNew),
+        CommandRange(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, &CMDIFrameWnd::OnWindowCommand),
+        {ID_WINDOW_NEW, ID_WINDOW_TILE_VERT, nullptr, nullptr, &CMDIFrameWnd::OnUpdateWindowCommand},
+    };
+    if (DispatchCommand(this, table, id, code, ui))
+        return TRUE;
+    CWinApp* app = GetApp();
+    return app && app->m_pMainWnd == this && app->OnCmdMsg(id, code, ui);
+}
+
+void CMDIFrameWnd::OnUpdateWindowCommand(CCmdUI* ui) { ui->Enable(MDIGetActive() != nullptr); }
+
+void CMDIFrameWnd::OnWindowNew() {
+    CMDIChildWnd* active = MDIGetActive();
+    CDocument* doc = active ? active->GetActiveDocument() : nullptr;
+    CDocTemplate* t = doc ? doc->GetDocTemplate() : nullptr;
+    if (!t)
+        return;
+    CFrameWnd* frame = t->CreateNewFrame(doc, active);
+    if (frame)
+        t->InitialUpdateFrame(frame, doc, TRUE);
+}
+
+void CMDIFrameWnd::OnWindowCommand(UINT id) {
+    switch (id) {
+    case ID_WINDOW_ARRANGE:
+        ::SendMessageW(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
+        break;
+    case ID_WINDOW_CASCADE:
+        ::SendMessageW(m_hWndMDIClient, WM_MDICASCADE, 0, 0);
+        break;
+    case ID_WINDOW_TILE_HORZ:
+        ::SendMessageW(m_hWndMDIClient, WM_MDITILE, MDITILE_HORIZONTAL, 0);
+        break;
+    case ID_WINDOW_TILE_VERT:
+        ::SendMessageW(m_hWndMDIClient, WM_MDITILE, MDITILE_VERTICAL, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) {
+        CMDIChildWnd* child = MDIGetActive();
+        if (child && child->m_hAccelShared && TranslateAcceleratorW(m_hWnd, child->m_hAccelShared, msg))
+            return TRUE;
+        if (m_hAccelTable && TranslateAcceleratorW(m_hWnd, m_hAccelTable, msg))
+            return TRUE;
+        if (m_hWndMDIClient && TranslateMDISysAccel(m_hWndMDIClient, msg))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+    if (!m_hWnd)
+        return;
+    CString title = m_strTitle;
+    CMDIChildWnd* child = MDIGetActive();
+    CView* view = child ? child->GetActiveView() : nullptr;
+    CDocument* doc = view ? view->GetDocument() : nullptr;
+    if (addToTitle && (m_dwFrameStyle & FWS_ADDTOTITLE) && doc) {
+        title += " - ";
+        title += doc->GetTitle();
+        if (child->m_nWindow > 0)
+            title.AppendFormat(":%d", child->m_nWindow);
+    }
+    if (GetWindowText() != title)
+        SetWindowText(title);
+}
+
+void CMDIFrameWnd::OnUpdateFrameMenu(HMENU alternate) {
+    if (!m_hWndMDIClient)
+        return;
+    HMENU menu = alternate;
+    if (!menu) {
+        CMDIChildWnd* child = MDIGetActive();
+        menu = (child && child->m_hMenuShared) ? child->m_hMenuShared : m_hMenuDefault;
+    }
+    if (menu && GetMenu(m_hWnd) != menu) {
+        ::SendMessageW(m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu),
+                       reinterpret_cast<LPARAM>(FindWindowPopup(menu)));
+        DrawMenuBar(m_hWnd);
+    }
+}
+
+BOOL CMDIFrameWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (msg) {
+    case WM_SIZE:
+        // The bars and the MDI client are laid out here, not by the default frame procedure.
+        if (wParam != SIZE_MINIMIZED)
+            RecalcLayout();
+        *result = 0;
+        return TRUE;
+    case WM_REFRESH_FRAME:
+        OnUpdateFrameMenu(nullptr);
+        OnUpdateFrameTitle(TRUE);
+        *result = 0;
+        return TRUE;
+    case WM_COMMAND:
+        // Commands of the window list (the MDI client's own items) go to the default procedure.
+        if (LOWORD(wParam) >= IDW_FIRST_MDICHILD && !lParam) {
+            *result = Default();
+            return TRUE;
+        }
+        break;
+    default:
+        break;
+    }
+    return CFrameWnd::OnWndMsg(msg, wParam, lParam, result);
+}
+
+// --- CMDIChildWnd ----------------------------------------------------------------------------
+
+CMDIChildWnd::CMDIChildWnd() = default;
+
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
+    HWND client = ::GetParent(m_hWnd);
+    return dynamic_cast<CMDIFrameWnd*>(FromHandlePermanent(::GetParent(client)));
+}
+
+BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+    m_nIDHelp = resourceId;
+    m_dwFrameStyle = style & FWS_ADDTOTITLE;
+    m_hIcon = LoadIconW(GetResourceHandle(), MAKEINTRESOURCEW(resourceId));
+    if (context && context->m_pNewDocTemplate) {
+        m_hMenuShared = context->m_pNewDocTemplate->m_hMenuShared;
+        m_hAccelShared = context->m_pNewDocTemplate->m_hAccelTable;
+    }
+    if (!CreateFrameWindow(style & ~FWS_ADDTOTITLE, parent, context))
+        return FALSE;
+    m_bAutoDelete = TRUE;
+    return TRUE;
+}
+
+BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCTW& cs) {
+    if (!cs.lpszClass)
+        cs.lpszClass = RegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW),
+                                        reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), m_hIcon);
+    return TRUE;
+}
+
+BOOL CMDIChildWnd::CreateFrameWindow(DWORD style, CWnd* parent, CCreateContext* context) {
+    CMDIFrameWnd* mdiFrame = dynamic_cast<CMDIFrameWnd*>(parent);
+    if (!mdiFrame || !mdiFrame->m_hWndMDIClient)
+        return FALSE;
+    t_pCreateContext = context;
+    // Created hidden: InitialUpdateFrame shows it once its view is ready.
+    BOOL ok = CreateEx(WS_EX_MDICHILD, nullptr, "", (style | WS_CHILD) & ~WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                       CW_USEDEFAULT, CW_USEDEFAULT, mdiFrame->m_hWndMDIClient, nullptr);
+    t_pCreateContext = nullptr;
+    return ok;
+}
+
+LRESULT CMDIChildWnd::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefMDIChildProcW(m_hWnd, msg, wParam, lParam);
+}
+
+void CMDIChildWnd::MDIActivate() {
+    if (CMDIFrameWnd* frame = GetMDIFrame())
+        frame->MDIActivate(m_hWnd);
+}
+
+void CMDIChildWnd::DestroyFrame() { MDIDestroy(); }
+
+void CMDIChildWnd::MDIDestroy() {
+    CMDIFrameWnd* frame = GetMDIFrame();
+    HWND client = ::GetParent(m_hWnd);
+    ::SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0); // deletes this
+    if (frame) {
+        frame->OnUpdateFrameMenu(nullptr);
+        frame->OnUpdateFrameTitle(TRUE);
+    }
+}
+
+void CMDIChildWnd::OnClose() {
+    CDocument* doc = GetActiveDocument();
+    if (doc) {
+        // The last frame of its document closes the document.
+        int frames = 0;
+        for (CView* v : doc->GetViews())
+            if (v->GetParentFrame() && v->GetParentFrame() != this)
+                ++frames;
+        if (frames == 0) {
+            if (doc->SaveModified())
+                doc->OnCloseDocument();
+            return;
+        }
+    }
+    MDIDestroy();
+}
+
+void CMDIChildWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
+    CFrameWnd::InitialUpdateFrame(doc, makeVisible);
+    if (makeVisible) {
+        MDIActivate();
+        if (doc)
+            doc->UpdateFrameCounts();
+        if (CMDIFrameWnd* frame = GetMDIFrame()) {
+            frame->OnUpdateFrameMenu(nullptr);
+            frame->OnUpdateFrameTitle(TRUE);
+        }
+    }
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+    if (!m_hWnd)
+        return;
+    CDocument* doc = m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
+    if (!doc) {
+        // Before the view is active: the first view of this frame tells the document.
+        for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h && !doc; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (CView* v = dynamic_cast<CView*>(FromHandlePermanent(h)))
+                doc = v->GetDocument();
+    }
+    if (addToTitle && (m_dwFrameStyle & FWS_ADDTOTITLE) && doc) {
+        CString title = doc->GetTitle();
+        if (m_nWindow > 0)
+            title.AppendFormat(":%d", m_nWindow);
+        if (GetWindowText() != title)
+            SetWindowText(title);
+    }
+    if (CMDIFrameWnd* frame = GetMDIFrame())
+        if (frame->MDIGetActive() == this)
+            frame->OnUpdateFrameTitle(TRUE);
+}
+
+BOOL CMDIChildWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+BOOL CMDIChildWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (msg) {
+    case WM_MDIACTIVATE: {
+        *result = Default();
+        BOOL activating = reinterpret_cast<HWND>(lParam) == m_hWnd;
+        if (activating) {
+            if (CMDIFrameWnd* frame = GetMDIFrame()) {
+                frame->OnUpdateFrameMenu(nullptr);
+                frame->OnUpdateFrameTitle(TRUE);
+            }
+            if (m_pViewActive && m_pViewActive->m_hWnd)
+                ::SetFocus(m_pViewActive->m_hWnd);
+        }
+        return TRUE;
+    }
+    case WM_SIZE:
+        *result = Default();
+        if (wParam != SIZE_MINIMIZED)
+            RecalcLayout();
+        return TRUE;
+    case WM_DESTROY:
+        if (CMDIFrameWnd* frame = GetMDIFrame())
+            frame->PostMessage(WM_REFRESH_FRAME);
+        *result = Default();
+        return TRUE;
+    default:
+        return CFrameWnd::OnWndMsg(msg, wParam, lParam, result);
+    }
+}

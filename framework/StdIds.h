@@ -1,0 +1,75 @@
+// Standard command, string and window identifiers of the framework. Usable from .rc files.
+#pragma once
+
+// Commands
+#define ID_SEPARATOR 0
+#define ID_FILE_NEW 57600
+#define ID_FILE_OPEN 57601
+#define ID_FILE_CLOSE 57602
+#define ID_FILE_SAVE 57603
+#define ID_FILE_MRU_FILE1 57616
+#define ID_FILE_MRU_FIRST 57616
+#define ID_FILE_MRU_LAST 57631
+#define ID_WINDOW_NEW 57648
+#define ID_WINDOW_ARRANGE 57649
+#define ID_WINDOW_CASCADE 57650
+#define ID_WINDOW_TILE_HORZ 57651
+#define ID_WINDOW_TILE_VERT 57652
+#define ID_APP_ABOUT 57664
+#define ID_APP_EXIT 57665
+#define ID_HELP_INDEX 57666
+#define ID_HELP_FINDER 57667
+#define ID_HELP_USING 57668
+#define ID_CONTEXT_HELP 57669
+#define ID_HELP 57670
+#define ID_DEFAULT_HELP 57671
+#define ID_NEXT_PANE 57680
+#define ID_PREV_PANE 57681
+#define ID_VIEW_TOOLBAR 59392
+#define ID_VIEW_STATUS_BAR 59393
+
+// Status-bar indicators
+#define ID_INDICATOR_EXT 59136
+#define ID_INDICATOR_CAPS 59137
+#define ID_INDICATOR_NUM 59138
+#define ID_INDICATOR_SCRL 59139
+#define ID_INDICATOR_OVR 59140
+#define ID_INDICATOR_REC 59141
+#define ID_INDICATOR_KANA 59142
+
+// Strings
+#define IDS_APP_TITLE_STD 57344
+#define IDS_IDLEMESSAGE 57345
+#define IDS_HELPMODEMESSAGE 57346
+#define IDS_APP_TITLE_EMBEDDING 57347
+#define IDS_COMPANY_NAME 57348
+#define IDS_OBJ_TITLE_INPLACE 57349
+#define IDS_UNTITLED 61443
+#define IDS_SCSIZE 61184
+#define IDS_SCMOVE 61185
+#define IDS_SCMINIMIZE 61186
+#define IDS_SCMAXIMIZE 61187
+#define IDS_SCNEXTWINDOW 61188
+#define IDS_SCPREVWINDOW 61189
+#define IDS_SCCLOSE 61190
+#define IDS_SCRESTORE 61202
+#define IDS_SCTASKLIST 61203
+#define IDS_MDICHILD 61204
+
+// Windows
+#define IDW_TOOLBAR 0xE800
+#define IDW_STATUS_BAR 0xE801
+#define IDW_DOCKBAR_TOP 0xE81B
+#define IDW_DOCKBAR_LEFT 0xE81C
+#define IDW_DOCKBAR_RIGHT 0xE81D
+#define IDW_DOCKBAR_BOTTOM 0xE81E
+#define IDW_PANE_FIRST 0xE900
+#define IDW_FIRST_MDICHILD 0xFF00
+
+// Help data words: command help is this base plus the command, window help the other plus
+// the resource identifier.
+#define HID_BASE_COMMAND 0x00010000UL
+#define HID_BASE_RESOURCE 0x00020000UL
+
+// Frame styles kept in the style word passed to LoadFrame (not window styles).
+#define FWS_ADDTOTITLE 0x00008000L

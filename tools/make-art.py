@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""Draws the programs' icons and toolbar bitmaps as pixel art and writes .ico / .bmp files.
+
+Run from the project root: python3 tools/make-art.py. The outputs are committed under resources/.
+"""
+import struct
+import sys
+
+
+class Canvas:
+    def __init__(self, w, h, fill=None):
+        self.w, self.h = w, h
+        self.px = [[fill for _ in range(w)] for _ in range(h)]  # None = transparent
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = c
+
+    def rect(self, x0, y0, x1, y1, c):  # inclusive
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.set(x, y, c)
+
+    def frame(self, x0, y0, x1, y1, c):
+        for x in range(x0, x1 + 1):
+            self.set(x, y0, c)
+            self.set(x, y1, c)
+        for y in range(y0, y1 + 1):
+            self.set(x0, y, c)
+            self.set(x1, y, c)
+
+    def line(self, x0, y0, x1, y1, c):
+        dx, dy = abs(x1 - x0), -abs(y1 - y0)
+        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
+        err = dx + dy
+        while True:
+            self.set(x0, y0, c)
+            if x0 == x1 and y0 == y1:
+                break
+            e2 = 2 * err
+            if e2 >= dy:
+                err += dy
+                x0 += sx
+            if e2 <= dx:
+                err += dx
+                y0 += sy
+
+    def blit(self, other, ox, oy):
+        for y in range(other.h):
+            for x in range(other.w):
+                if other.px[y][x] is not None:
+                    self.set(ox + x, oy + y, other.px[y][x])
+
+    def scaled(self, f):
+        c = Canvas(self.w * f, self.h * f)
+        for y in range(self.h):
+            for x in range(self.w):
+                c.rect(x * f, y * f, x * f + f - 1, y * f + f - 1, self.px[y][x])
+        return c
+
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+GREY = (192, 192, 192)
+DARK = (128, 128, 128)
+NAVY = (0, 0, 128)
+BLUE = (0, 0, 255)
+SKY = (64, 160, 255)
+RED = (224, 0, 0)
+GREEN = (0, 160, 0)
+YELLOW = (255, 220, 0)
+PURPLE = (128, 0, 160)
+BROWN = (160, 96, 32)
+TEAL = (0, 128, 128)
+
+
+def monitor(c, x, y, screen=SKY):
+    """A 10 x 9 monitor with its stand; top-left at (x, y)."""
+    c.rect(x, y, x + 9, y + 6, DARK)
+    c.frame(x, y, x + 9, y + 6, BLACK)
+    c.rect(x + 1, y + 1, x + 8, y + 5, screen)
+    c.rect(x + 4, y + 7, x + 5, y + 7, DARK)
+    c.rect(x + 2, y + 8, x + 7, y + 8, BLACK)
+
+
+def small_pc(c, x, y, screen=SKY):
+    """A 7 x 7 PC."""
+    c.rect(x, y, x + 6, y + 4, DARK)
+    c.frame(x, y, x + 6, y + 4, BLACK)
+    c.rect(x + 1, y + 1, x + 5, y + 3, screen)
+    c.rect(x + 3, y + 5, x + 3, y + 5, DARK)
+    c.rect(x + 1, y + 6, x + 5, y + 6, BLACK)
+
+
+def cross(c, x0, y0, x1, y1):
+    c.line(x0, y0, x1, y1, RED)
+    c.line(x0 + 1, y0, x1 + 1, y1, RED)
+    c.line(x1, y0, x0, y1, RED)
+    c.line(x1 + 1, y0, x0 + 1, y1, RED)
+
+
+# --- icons ------------------------------------------------------------------------------------
+
+def nerix_icon(size):
+    c = Canvas(16, 16)
+    monitor(c, 3, 1)
+    c.line(4, 3, 7, 5, WHITE)
+    c.rect(0, 12, 15, 12, NAVY)
+    c.rect(7, 10, 8, 11, NAVY)
+    for x in (1, 14):
+        c.rect(x - 1, 13, x + 1, 15, GREEN)
+    return c if size == 16 else c.scaled(size // 16)
+
+
+def pallit_icon(size):
+    c = Canvas(16, 16)
+    monitor(c, 3, 3)
+    c.rect(5, 5, 9, 7, NAVY)
+    c.rect(6, 6, 10, 8, WHITE)
+    c.frame(6, 6, 10, 8, NAVY)
+    return c if size == 16 else c.scaled(size // 16)
+
+
+def list_icon(size):
+    c = Canvas(16, 16)
+    small_pc(c, 0, 0)
+    small_pc(c, 8, 0, GREEN)
+    small_pc(c, 0, 8, GREEN)
+    small_pc(c, 8, 8)
+    return c if size == 16 else c.scaled(size // 16)
+
+
+def list_about_icon(size):
+    c = Canvas(16, 16)
+    c.rect(1, 1, 14, 14, WHITE)
+    c.frame(1, 1, 14, 14, NAVY)
+    c.rect(1, 1, 14, 3, NAVY)
+    for i, y in enumerate((5, 8, 11)):
+        small = (GREEN, SKY, RED)[i]
+        c.rect(3, y, 4, y + 1, small)
+        c.rect(6, y, 12, y + 1, DARK)
+    return c if size == 16 else c.scaled(size // 16)
+
+
+def write_ico(path, images):
+    entries, blobs = [], []
+    offset = 6 + 16 * len(images)
+    for img in images:
+        w, h = img.w, img.h
+        header = struct.pack('<IiiHHIIiiII', 40, w, h * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+        pixels = bytearray()
+        for y in range(h - 1, -1, -1):
+            for x in range(w):
+                p = img.px[y][x]
+                pixels += bytes((0, 0, 0, 0)) if p is None else bytes((p[2], p[1], p[0], 255))
+        stride = ((w + 31) // 32) * 4
+        mask = bytearray()
+        for y in range(h - 1, -1, -1):
+            row = bytearray(stride)
+            for x in range(w):
+                if img.px[y][x] is None:
+                    row[x // 8] |= 0x80 >> (x % 8)
+            mask += row
+        blob = header + pixels + mask
+        entries.append(struct.pack('<BBBBHHII', w % 256, h % 256, 0, 0, 1, 32, len(blob), offset))
+        blobs.append(blob)
+        offset += len(blob)
+    with open(path, 'wb') as f:
+        f.write(struct.pack('<HHH', 0, 1, len(images)))
+        for e in entries:
+            f.write(e)
+        for b in blobs:
+            f.write(b)
+
+
+def write_bmp(path, img, background=GREY):
+    """24-bit bitmap; transparent pixels become the button face colour."""
+    w, h = img.w, img.h
+    stride = (w * 3 + 3) & ~3
+    data = bytearray()
+    for y in range(h - 1, -1, -1):
+        row = bytearray()
+        for x in range(w):
+            p = img.px[y][x] or background
+            row += bytes((p[2], p[1], p[0]))
+        row += bytes(stride - len(row))
+        data += row
+    header = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(path, 'wb') as f:
+        f.write(struct.pack('<2sIHHI', b'BM', 14 + 40 + len(data), 0, 0, 54))
+        f.write(header)
+        f.write(data)
+
+
+def strip(images):
+    c = Canvas(16 * len(images), 15)
+    for i, img in enumerate(images):
+        c.blit(img, 16 * i, 0)
+    return c
+
+
+def main():
+    write_ico('resources/integrated/Nerix.ico', [nerix_icon(32), nerix_icon(16)])
+    write_ico('resources/integrated/Pallit.ico', [pallit_icon(32), pallit_icon(16)])
+    write_ico('resources/listtool/About.ico', [list_about_icon(32), list_about_icon(16)])
+    write_ico('resources/listtool/NerixList.ico', [list_icon(32), list_icon(16)])
+    for name, fn in TOOLBARS.items():
+        write_bmp(name, strip(fn()))
+
+
+# Toolbar strips are added by the programs' own drawing functions below.
+TOOLBARS = {}
+
+if __name__ == '__main__':
+    sys.exit(main())
