@@ -308,7 +308,7 @@ BOOL CMDIFrameWnd::OnCreateClient(CCreateContext*) {
     ccs.hWindowMenu = FindWindowPopup(m_hMenuDefault);
     ccs.idFirstChild = IDW_FIRST_MDICHILD;
     m_hWndMDIClient = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
-                                      WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0, 0, 0, 0,
+                                      WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE | MDIS_ALLCHILDSTYLES, 0, 0, 0, 0,
                                       m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDW_PANE_FIRST)),
                                       GetModuleHandleW(nullptr), &ccs);
     m_hWndClient = m_hWndMDIClient;
