@@ -1,7 +1,11 @@
 #include "framework/Frame.h"
 
+#include <windowsx.h>
+#undef SubclassWindow // windowsx.h names a macro after our member
+
 #include <algorithm>
 
+#include "framework/ControlBar.h"
 #include "framework/Document.h"
 #include "framework/Resource.h"
 #include "framework/StdIds.h"
@@ -13,6 +17,8 @@ namespace {
 
 // Posted by a closing child frame: the main frame then refreshes its menu and caption.
 constexpr UINT WM_REFRESH_FRAME = WM_APP + 0x3F0;
+// Posted when a menu opened in help mode has closed.
+constexpr UINT WM_HELP_MENU_DONE = WM_APP + 0x3F1;
 
 thread_local CCreateContext* t_pCreateContext = nullptr;
 
@@ -117,9 +123,10 @@ void CFrameWnd::RecalcLayout() {
     RECT rc;
     GetClientRect(&rc);
     HDWP dwp = BeginDeferWindowPos(static_cast<int>(m_bars.size()) + 1);
-    for (CFrameBar* bar : m_bars)
-        if (bar->IsBarVisible())
-            bar->LayoutInFrame(rc, dwp);
+    for (int outer = 1; outer >= 0; --outer)
+        for (CFrameBar* bar : m_bars)
+            if (bar->IsOuterBar() == outer && bar->IsBarVisible())
+                bar->LayoutInFrame(rc, dwp);
     if (m_hWndClient && ::IsWindow(m_hWndClient))
         dwp = DeferWindowPos(dwp, m_hWndClient, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                              SWP_NOZORDER | SWP_NOACTIVATE);
@@ -207,8 +214,6 @@ void CFrameWnd::OnClose() {
     DestroyWindow();
 }
 
-void CFrameWnd::SetMessageText(const char*) {}
-
 void CFrameWnd::OnIdleUpdateCmdUI() {
     for (CFrameBar* bar : m_bars)
         if (bar->IsBarVisible())
@@ -289,6 +294,69 @@ BOOL CFrameWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result
             UpdateMenuPopup(reinterpret_cast<HMENU>(wParam));
         *result = Default();
         return TRUE;
+    case WM_MENUSELECT:
+        OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+        *result = 0;
+        return TRUE;
+    case WM_EXITMENULOOP:
+        m_nIDTracking = 0;
+        SetMessageText(nullptr);
+        if (m_bHelpMode && m_bHelpMenuPending)
+            PostMessage(WM_HELP_MENU_DONE); // after the chosen command, if any
+        return FALSE;
+    case WM_HELP_MENU_DONE:
+        m_bHelpMenuPending = FALSE;
+        ExitHelpMode(); // the menu closed without a choice
+        *result = 0;
+        return TRUE;
+    case WM_COMMAND:
+        if (m_bHelpMode && !(lParam && HIWORD(wParam) != BN_CLICKED) && LOWORD(wParam) != ID_CONTEXT_HELP) {
+            // In help mode a chosen command asks for its help instead of running.
+            UINT id = LOWORD(wParam);
+            ExitHelpMode();
+            if (CWinApp* app = GetApp())
+                app->WinHelp(HID_BASE_COMMAND + id, HELP_CONTEXT);
+            *result = 0;
+            return TRUE;
+        }
+        return CWnd::OnWndMsg(msg, wParam, lParam, result);
+    case WM_SETCURSOR:
+        if (m_bHelpMode) {
+            SetCursor(LoadCursor(nullptr, IDC_HELP));
+            *result = TRUE;
+            return TRUE;
+        }
+        return FALSE;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        if (m_bHelpMode) {
+            POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(m_hWnd, &pt);
+            if (msg == WM_RBUTTONDOWN) {
+                ExitHelpMode();
+            } else if (SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)) == HTMENU) {
+                // A menu item is chosen next: its command asks for help (WM_COMMAND above).
+                m_bHelpMenuPending = TRUE;
+                ReleaseCapture();
+                DefWindowProc(WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(pt.x, pt.y));
+            } else {
+                HelpOnPoint(pt);
+            }
+            *result = 0;
+            return TRUE;
+        }
+        return FALSE;
+    case WM_KEYDOWN:
+        if (m_bHelpMode && wParam == VK_ESCAPE) {
+            ExitHelpMode();
+            *result = 0;
+            return TRUE;
+        }
+        return FALSE;
+    case WM_CAPTURECHANGED:
+        if (m_bHelpMode && !m_bHelpMenuPending && reinterpret_cast<HWND>(lParam) != m_hWnd)
+            ExitHelpMode();
+        return FALSE;
     case WM_SETFOCUS:
         if (m_pViewActive && m_pViewActive->m_hWnd) {
             ::SetFocus(m_pViewActive->m_hWnd);
@@ -299,6 +367,273 @@ BOOL CFrameWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result
     default:
         return CWnd::OnWndMsg(msg, wParam, lParam, result);
     }
+}
+
+
+// --- Control bars, prompts and help of a frame -----------------------------------------------
+
+CControlBar* CFrameWnd::GetControlBar(UINT id) const {
+    for (CFrameBar* b : m_bars)
+        if (CControlBar* bar = dynamic_cast<CControlBar*>(b))
+            if (bar->m_hWnd && static_cast<UINT>(bar->GetDlgCtrlID()) == id)
+                return bar;
+    return nullptr;
+}
+
+CStatusBar* CFrameWnd::GetMessageBar() const {
+    const CFrameWnd* top = this;
+    if (GetStyle() & WS_CHILD)
+        if (CFrameWnd* parent = GetParentFrame())
+            top = parent;
+    return dynamic_cast<CStatusBar*>(top->GetControlBar(IDW_STATUS_BAR));
+}
+
+void CFrameWnd::DockControlBar(CControlBar* bar, DWORD side) {
+    if (!bar || !bar->m_hWnd)
+        return;
+    if (!side) {
+        const DWORD order[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+        for (DWORD s : order)
+            if ((bar->m_dwDockStyle & s) && (m_dwDockStyle & s)) {
+                side = s;
+                break;
+            }
+        if (!side)
+            side = CBRS_ALIGN_TOP;
+    }
+    bar->m_pDockSite = this;
+    AddBar(bar);
+    if (CFloatFrame* floating = bar->m_pFloatFrame) {
+        bar->m_pFloatFrame = nullptr;
+        ::SetParent(bar->m_hWnd, m_hWnd);
+        floating->DestroyWindow();
+    }
+    bar->m_dwDockSide = side;
+    bar->SetOrientation(side == CBRS_ALIGN_TOP || side == CBRS_ALIGN_BOTTOM);
+    RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* bar, POINT topLeft) {
+    if (!bar || !bar->m_hWnd)
+        return;
+    bar->m_pDockSite = this;
+    AddBar(bar);
+    if (!bar->m_pFloatFrame) {
+        CFloatFrame* floating = CFloatFrame::Create(bar, topLeft);
+        if (!floating)
+            return;
+        bar->m_pFloatFrame = floating;
+        bar->SetOrientation(TRUE);
+        ::SetParent(bar->m_hWnd, floating->m_hWnd);
+        // The gripper goes while floating: let the bar recompute its frame.
+        bar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        floating->FitToBar();
+    } else {
+        bar->m_pFloatFrame->SetWindowPos(nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    bar->m_dwDockSide = 0;
+    if (bar->GetStyle() & WS_VISIBLE)
+        bar->m_pFloatFrame->ShowWindow(SW_SHOWNA);
+    RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show) {
+    if (!bar || !bar->m_hWnd)
+        return;
+    bar->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+    if (CFloatFrame* floating = bar->GetFloatFrame())
+        floating->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+    RecalcLayout();
+}
+
+CString CFrameWnd::CommandPrompt(UINT id) {
+    CString text = LoadResString(id);
+    int nl = text.Find('\n');
+    return nl < 0 ? text : text.Left(nl);
+}
+
+void CFrameWnd::SetMessageText(const char* text) {
+    CStatusBar* bar = GetMessageBar();
+    if (!bar)
+        return;
+    CString shown = text ? CString(text) : LoadResString(IDS_IDLEMESSAGE);
+    if (bar->GetPaneText(0) != shown)
+        bar->SetPaneText(0, shown);
+}
+
+void CFrameWnd::OnMenuSelect(UINT id, UINT flags, HMENU menu) {
+    if (flags == 0xFFFF && !menu) {
+        m_nIDTracking = 0;
+        SetMessageText(nullptr); // the menu closed
+        return;
+    }
+    if (flags & (MF_POPUP | MF_SEPARATOR)) {
+        m_nIDTracking = 0;
+        SetMessageText("");
+        return;
+    }
+    m_nIDTracking = id;
+    UINT stringId = id;
+    if (flags & MF_SYSMENU)
+        stringId = (id >= SC_SIZE) ? IDS_SCSIZE + ((id - SC_SIZE) >> 4) : 0;
+    else if (id >= IDW_FIRST_MDICHILD)
+        stringId = IDS_MDICHILD;
+    SetMessageText(stringId ? CommandPrompt(stringId) : CString());
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
+    switch (hdr->code) {
+    case TTN_GETDISPINFOW:
+    case TTN_GETDISPINFOA: {
+        // The tip is the part of the command's string after "\n".
+        UINT id = static_cast<UINT>(hdr->idFrom);
+        CString text = LoadResString(id);
+        int nl = text.Find('\n');
+        CString tip = nl < 0 ? CString() : text.Mid(nl + 1);
+        if (hdr->code == TTN_GETDISPINFOW) {
+            NMTTDISPINFOW* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+            std::wstring w = Widen(tip);
+            lstrcpynW(info->szText, w.c_str(), static_cast<int>(sizeof(info->szText) / sizeof(wchar_t)));
+            info->lpszText = info->szText;
+            info->hinst = nullptr;
+        } else {
+            NMTTDISPINFOA* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+            lstrcpynA(info->szText, tip, static_cast<int>(sizeof(info->szText)));
+            info->lpszText = info->szText;
+            info->hinst = nullptr;
+        }
+        *result = 0;
+        return TRUE;
+    }
+    case TBN_HOTITEMCHANGE: {
+        // Fly-by: the button under the mouse tells its prompt.
+        CControlBar* bar = dynamic_cast<CControlBar*>(FromHandlePermanent(hdr->hwndFrom));
+        if (!bar || !(bar->GetBarStyle() & CBRS_FLYBY))
+            return FALSE;
+        NMTBHOTITEM* hot = reinterpret_cast<NMTBHOTITEM*>(lParam);
+        if ((hot->dwFlags & HICF_LEAVING) || hot->idNew == 0)
+            SetMessageText(nullptr);
+        else
+            SetMessageText(CommandPrompt(static_cast<UINT>(hot->idNew)));
+        *result = 0;
+        return TRUE;
+    }
+    default:
+        return CWnd::OnNotify(wParam, lParam, result);
+    }
+}
+
+BOOL CFrameWnd::OnCommandTable(UINT id, int code, CCmdUI* ui) {
+    // Bars and help belong to the top-level frame; child frames pass them on.
+    if (GetStyle() & WS_CHILD)
+        return CWnd::OnCommandTable(id, code, ui);
+    static const CommandEntry<CFrameWnd> table[] = {
+        CommandRange(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck),
+        {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, nullptr, nullptr, &CFrameWnd::OnUpdateControlBarMenu},
+        {ID_INDICATOR_CAPS, ID_INDICATOR_KANA, nullptr, nullptr, &CFrameWnd::OnUpdateKeyIndicator},
+        Command(ID_HELP_FINDER, &CFrameWnd::OnHelpFinder),
+        Command(ID_DEFAULT_HELP, &CFrameWnd::OnHelpFinder),
+        Command(ID_HELP, &CFrameWnd::OnHelp),
+        Command(ID_CONTEXT_HELP, &CFrameWnd::OnContextHelp),
+    };
+    if (DispatchCommand(this, table, id, code, ui))
+        return TRUE;
+    return CWnd::OnCommandTable(id, code, ui);
+}
+
+void CFrameWnd::OnBarCheck(UINT id) {
+    CControlBar* bar = GetControlBar(id == ID_VIEW_TOOLBAR ? IDW_TOOLBAR : IDW_STATUS_BAR);
+    if (bar)
+        ShowControlBar(bar, !(bar->GetStyle() & WS_VISIBLE));
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* ui) {
+    CControlBar* bar = GetControlBar(ui->m_nID == ID_VIEW_TOOLBAR ? IDW_TOOLBAR : IDW_STATUS_BAR);
+    ui->Enable(bar != nullptr);
+    ui->SetCheck(bar && (bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* ui) {
+    int key = 0;
+    switch (ui->m_nID) {
+    case ID_INDICATOR_CAPS:
+        key = VK_CAPITAL;
+        break;
+    case ID_INDICATOR_NUM:
+        key = VK_NUMLOCK;
+        break;
+    case ID_INDICATOR_SCRL:
+        key = VK_SCROLL;
+        break;
+    case ID_INDICATOR_KANA:
+        key = VK_KANA;
+        break;
+    default:
+        ui->Enable(FALSE);
+        return;
+    }
+    ui->Enable((GetKeyState(key) & 1) != 0);
+}
+
+void CFrameWnd::OnHelpFinder() {
+    if (CWinApp* app = GetApp())
+        app->WinHelp(0, HELP_FINDER);
+}
+
+void CFrameWnd::OnHelp() {
+    CWinApp* app = GetApp();
+    if (!app)
+        return;
+    if (m_nIDTracking) {
+        // F1 on a highlighted menu item: help on its command.
+        app->WinHelp(HID_BASE_COMMAND + m_nIDTracking, HELP_CONTEXT);
+        return;
+    }
+    CFrameWnd* frame = GetActiveFrame();
+    app->WinHelp(HID_BASE_RESOURCE + (frame ? frame->m_nIDHelp : m_nIDHelp), HELP_CONTEXT);
+}
+
+void CFrameWnd::OnContextHelp() {
+    if (m_bHelpMode)
+        return;
+    m_bHelpMode = TRUE;
+    SetCapture(m_hWnd);
+    SetCursor(LoadCursor(nullptr, IDC_HELP));
+    SetMessageText(LoadResString(IDS_HELPMODEMESSAGE));
+}
+
+void CFrameWnd::ExitHelpMode() {
+    if (!m_bHelpMode)
+        return;
+    m_bHelpMode = FALSE;
+    m_bHelpMenuPending = FALSE;
+    if (GetCapture() == m_hWnd)
+        ReleaseCapture();
+    SetMessageText(nullptr);
+}
+
+void CFrameWnd::HelpOnPoint(POINT screen) {
+    CWinApp* app = GetApp();
+    HWND hit = WindowFromPoint(screen);
+    DWORD_PTR data = HID_BASE_RESOURCE + m_nIDHelp;
+    if (CToolBar* bar = dynamic_cast<CToolBar*>(FromHandlePermanent(hit))) {
+        POINT pt = screen;
+        ScreenToClient(bar->m_hWnd, &pt);
+        int index = static_cast<int>(bar->SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&pt)));
+        if (index >= 0 && bar->GetItemID(index))
+            data = HID_BASE_COMMAND + bar->GetItemID(index);
+    } else {
+        for (HWND h = hit; h; h = ::GetParent(h)) {
+            if (CFrameWnd* frame = dynamic_cast<CFrameWnd*>(FromHandlePermanent(h))) {
+                data = HID_BASE_RESOURCE + frame->m_nIDHelp;
+                break;
+            }
+        }
+    }
+    ExitHelpMode();
+    if (app)
+        app->WinHelp(data, HELP_CONTEXT);
 }
 
 // --- CMDIFrameWnd ----------------------------------------------------------------------------
@@ -436,6 +771,8 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU alternate) {
                        reinterpret_cast<LPARAM>(FindWindowPopup(menu)));
         DrawMenuBar(m_hWnd);
     }
+    // The window menu lists the open windows.
+    ::SendMessageW(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
 }
 
 BOOL CMDIFrameWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -498,12 +835,32 @@ BOOL CMDIChildWnd::CreateFrameWindow(DWORD style, CWnd* parent, CCreateContext* 
     CMDIFrameWnd* mdiFrame = dynamic_cast<CMDIFrameWnd*>(parent);
     if (!mdiFrame || !mdiFrame->m_hWndMDIClient)
         return FALSE;
+    CREATESTRUCTW cs = {};
+    cs.dwExStyle = WS_EX_MDICHILD;
+    cs.style = static_cast<LONG>(style | WS_CHILD);
+    cs.x = cs.y = cs.cx = cs.cy = CW_USEDEFAULT;
+    cs.hwndParent = mdiFrame->m_hWndMDIClient;
+    cs.hInstance = GetModuleHandleW(nullptr);
+    cs.lpszName = L"";
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    // Created by the MDI client, so that it lists the window in the window menu.
+    MDICREATESTRUCTW mcs = {};
+    mcs.szClass = cs.lpszClass;
+    mcs.szTitle = cs.lpszName;
+    mcs.hOwner = cs.hInstance;
+    mcs.x = cs.x;
+    mcs.y = cs.y;
+    mcs.cx = cs.cx;
+    mcs.cy = cs.cy;
+    mcs.style = static_cast<DWORD>(cs.style);
     t_pCreateContext = context;
-    // Created hidden: InitialUpdateFrame shows it once its view is ready.
-    BOOL ok = CreateEx(WS_EX_MDICHILD, nullptr, "", (style | WS_CHILD) & ~WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                       CW_USEDEFAULT, CW_USEDEFAULT, mdiFrame->m_hWndMDIClient, nullptr);
+    HookCreation(this);
+    HWND hwnd = reinterpret_cast<HWND>(
+        ::SendMessageW(mdiFrame->m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    HookCreation(nullptr);
     t_pCreateContext = nullptr;
-    return ok;
+    return hwnd != nullptr && m_hWnd == hwnd;
 }
 
 LRESULT CMDIChildWnd::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

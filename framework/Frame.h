@@ -9,6 +9,8 @@
 #include "framework/Wnd.h"
 
 class CView;
+class CControlBar;
+class CStatusBar;
 class CDocument;
 class CDocTemplate;
 struct CCreateContext;
@@ -22,6 +24,8 @@ public:
     virtual BOOL IsBarVisible() const = 0;
     // Idle refresh of button states or indicators through the frame's routing.
     virtual void OnIdleUpdate(CCmdTarget* target) { (void)target; }
+    // Outer bars (the status bar) take their place before the others.
+    virtual BOOL IsOuterBar() const { return FALSE; }
 };
 
 class CFrameWnd : public CWnd {
@@ -63,6 +67,19 @@ public:
     void AddBar(CFrameBar* bar);
     void RemoveBar(CFrameBar* bar);
 
+    // Docking of control bars: the sides of this frame that take bars (CBRS_ALIGN_*).
+    void EnableDocking(DWORD alignments) { m_dwDockStyle = alignments; }
+    // Docks the bar on a side (0: the first side both allow, top first), ending any floating.
+    void DockControlBar(CControlBar* bar, DWORD side = 0);
+    // Puts the bar into a small window of its own at a screen position.
+    void FloatControlBar(CControlBar* bar, POINT topLeft);
+    void ShowControlBar(CControlBar* bar, BOOL show);
+    CControlBar* GetControlBar(UINT id) const;
+    // The status bar that shows this frame's prompts (the top-level frame's).
+    CStatusBar* GetMessageBar() const;
+    BOOL IsHelpMode() const { return m_bHelpMode; }
+    DWORD m_dwDockStyle = 0;
+
     CString m_strTitle;
     UINT m_nIDHelp = 0;
     HMENU m_hMenuDefault = nullptr;
@@ -70,8 +87,26 @@ public:
     DWORD m_dwFrameStyle = 0; // frame styles (FWS_ADDTOTITLE) from LoadFrame
     int m_nWindow = 0;        // number of this frame among the frames of its document, 0 when alone
 
+    BOOL OnCommandTable(UINT id, int code, CCmdUI* ui) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
 protected:
     virtual BOOL CreateFrameWindow(DWORD style, CWnd* parent, CCreateContext* context);
+    // Help: contents, help on the current context (F1), context-help mode (Shift+F1).
+    void OnHelpFinder();
+    void OnHelp();
+    void OnContextHelp();
+    void ExitHelpMode();
+    void HelpOnPoint(POINT screen);
+    void OnBarCheck(UINT id);
+    void OnUpdateControlBarMenu(CCmdUI* ui);
+    void OnUpdateKeyIndicator(CCmdUI* ui);
+    void OnMenuSelect(UINT id, UINT flags, HMENU menu);
+    // Prompt text of a command: the part of its string before "\n".
+    static CString CommandPrompt(UINT id);
+    BOOL m_bHelpMode = FALSE;
+    BOOL m_bHelpMenuPending = FALSE; // help mode opened the menu bar
+    UINT m_nIDTracking = 0; // the menu item under the highlight, for F1
     CView* CreateView(CCreateContext* context, UINT id);
     void UpdateMenuPopup(HMENU popup);
     HICON m_hIcon = nullptr;

@@ -170,7 +170,9 @@ LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         wnd->PostNcDestroy(); // may delete the object
         return result;
     }
-    wnd->m_current = saved;
+    // The handler may have destroyed the window and with it the object.
+    if (FromHandlePermanent(hwnd) == wnd)
+        wnd->m_current = saved;
     return result;
 }
 

@@ -211,5 +211,135 @@ def main():
 # Toolbar strips are added by the programs' own drawing functions below.
 TOOLBARS = {}
 
+
+# --- toolbar images, 16 x 15 -------------------------------------------------------------------
+
+def img():
+    return Canvas(16, 15)
+
+
+def page():
+    c = img()
+    c.rect(3, 1, 12, 13, WHITE)
+    c.frame(3, 1, 12, 13, BLACK)
+    c.rect(10, 1, 12, 3, None)
+    c.line(9, 1, 12, 4, BLACK)
+    c.line(9, 1, 9, 4, BLACK)
+    c.line(9, 4, 12, 4, BLACK)
+    return c
+
+
+def open_folder():
+    c = img()
+    c.rect(1, 3, 6, 4, YELLOW)
+    c.frame(1, 3, 6, 4, BLACK)
+    c.rect(1, 5, 11, 12, YELLOW)
+    c.frame(1, 5, 11, 12, BLACK)
+    for i in range(6):
+        c.line(3 + i, 12 - i, 14, 12 - i, (200, 160, 0)) if False else None
+    c.rect(4, 8, 14, 12, (240, 200, 40))
+    c.line(4, 8, 14, 8, BLACK)
+    c.line(14, 8, 11, 12, BLACK)
+    c.line(4, 8, 1, 12, BLACK)
+    c.line(1, 12, 11, 12, BLACK)
+    c.line(10, 1, 13, 1, BLACK)
+    c.line(13, 1, 13, 4, BLACK)
+    c.line(12, 3, 14, 3, BLACK)
+    return c
+
+
+def diskette(x=2, y=1):
+    c = img()
+    c.rect(x, y, x + 11, y + 12, NAVY)
+    c.rect(x + 2, y, x + 9, y + 5, WHITE)
+    c.rect(x + 3, y + 8, x + 8, y + 12, GREY)
+    c.rect(x + 6, y + 9, x + 7, y + 11, NAVY)
+    c.frame(x, y, x + 11, y + 12, BLACK)
+    return c
+
+
+def pc_with(mark):
+    c = img()
+    monitor(c, 0, 3)
+    if mark == 'connect':
+        c.rect(10, 7, 13, 8, GREEN)
+        c.line(12, 5, 15, 8, GREEN)
+        c.line(12, 10, 15, 7, GREEN)
+        c.line(11, 5, 14, 8, GREEN)
+        c.line(11, 10, 14, 7, GREEN)
+    else:
+        cross(c, 10, 3, 14, 7)
+    return c
+
+
+def info():
+    c = img()
+    for y in range(15):
+        for x in range(16):
+            if (x - 7.5) ** 2 + (y - 7) ** 2 <= 42:
+                c.set(x, y, BLUE)
+    c.rect(7, 3, 8, 4, WHITE)
+    c.rect(7, 6, 8, 11, WHITE)
+    c.rect(6, 6, 6, 6, WHITE)
+    c.rect(6, 11, 9, 11, WHITE)
+    return c
+
+
+def power():
+    c = img()
+    for y in range(15):
+        for x in range(16):
+            d = (x - 7.5) ** 2 + (y - 8) ** 2
+            if 20 <= d <= 36 and not (y < 6 and 5 <= x <= 10):
+                c.set(x, y, BLUE)
+    c.rect(7, 1, 8, 8, BLUE)
+    return c
+
+
+def question(color=BLUE):
+    c = img()
+    pts = ['.####.', '##..##', '....##', '...##.', '..##..', '..##..', '......', '..##..']
+    for j, row in enumerate(pts):
+        for i, ch in enumerate(row):
+            if ch == '#':
+                c.set(5 + i, 3 + j, color)
+    return c
+
+
+def about():
+    c = img()
+    c.rect(1, 1, 14, 10, WHITE)
+    c.frame(1, 1, 14, 10, BLACK)
+    c.line(4, 11, 4, 13, BLACK)
+    c.line(4, 13, 7, 10, BLACK)
+    q = question(NAVY)
+    for y in range(15):
+        for x in range(16):
+            if q.px[y][x] and y <= 10:
+                c.set(x, y - 1, NAVY)
+    return c
+
+
+def context_help():
+    c = img()
+    arrow = ['#', '##', '#.#', '#..#', '#...#', '#....#', '#..###', '#.#', '##']
+    for j, row in enumerate(arrow):
+        for i, ch in enumerate(row):
+            if ch == '#':
+                c.set(1 + i, 1 + j, BLACK)
+            elif ch == '.':
+                c.set(1 + i, 1 + j, WHITE)
+    q = question(BLUE)
+    c.blit(q, 4, 2)
+    return c
+
+
+def nerix_toolbar():
+    return [page(), open_folder(), diskette(), pc_with('connect'), pc_with('disconnect'), info(), power(), about(),
+            context_help()]
+
+
+TOOLBARS['resources/integrated/Toolbar.bmp'] = nerix_toolbar
+
 if __name__ == '__main__':
     sys.exit(main())

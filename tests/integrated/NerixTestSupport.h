@@ -4,9 +4,21 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/Frame.h"
 #include "integrated/NerixApp.h"
+
+// The application with its help entry point recorded (data word, command) before it runs.
+class CRecordingNerixApp : public CNerixApp {
+public:
+    void WinHelp(DWORD_PTR data, UINT command) override {
+        m_helpCalls.push_back({data, command});
+        CNerixApp::WinHelp(data, command);
+    }
+    std::vector<std::pair<DWORD_PTR, UINT>> m_helpCalls;
+};
 
 class CNerixAppFixture {
 public:
@@ -18,7 +30,7 @@ public:
     std::set<std::string> ChildTitles() const;
     std::string MainTitle() const;
 
-    CNerixApp m_app;
+    CRecordingNerixApp m_app;
 };
 
 void PumpMessages();
