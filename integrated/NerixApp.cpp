@@ -72,10 +72,5 @@ CDocument* CNerixApp::OpenDocumentFile(const char* path) {
     return doc;
 }
 
-CDocument* CNerixApp::OpenConnectionList(const char*, BOOL) { return nullptr; }
-
 void CNerixApp::OnRemotePowerOn() {}
 
-void CNerixApp::OnAppAbout() {}
-
-void CNerixApp::WinHelp(DWORD_PTR, UINT) {}
