@@ -1,0 +1,45 @@
+// Process-wide state of the component: module lock count, living controls, journal, test-hook
+// settings (defaults, refused hosts, dialog answers). Everything runs on the thread of the
+// controls' apartment; the journal alone is guarded, since a test may read it from elsewhere.
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace nxocx {
+
+class CControlBase;
+
+extern HINSTANCE g_instance;
+void LockModule();
+void UnlockModule();
+LONG ModuleLocks();
+
+std::string ToAnsi(const std::wstring& text); // code page 932
+std::wstring FromAnsi(const std::string& text);
+
+// A value that a hook puts in place of an operation's result.
+struct COverride {
+    bool isText = false;
+    std::string text; // code page 932
+    long value = 0;
+};
+
+// Living controls, in creation order.
+void RegisterControl(CControlBase* control);
+void UnregisterControl(CControlBase* control);
+// Called once the control is fully made: the defaults the hooks set for its kind.
+void ApplyDefaults(CControlBase* control);
+CControlBase* FindControl(int kind, HWND window);
+int NextSerial(int kind);
+
+void Journal(const std::string& line);
+bool IsHostRefused(const std::wstring& host);
+
+// Dialog answers: returns false when the dialog is to be shown; otherwise true with *cancel or
+// *answer set (and the answer journalled by the caller).
+bool AnswerDialog(const char* dialog, bool* cancel, std::wstring* answer);
+
+} // namespace nxocx

@@ -1,0 +1,98 @@
+#include "graphics/FontDescription.h"
+
+#include <cstring>
+#include <new>
+
+#include "framework/Mbcs.h"
+
+namespace {
+
+const char* const kBold[] = {"太字", "ボールド", "BOLD", "bold", "Bold"};
+const char* const kItalic[] = {"イタリック", "斜体", "ITALIC", "italic", "Italic"};
+const char* const kUnderline[] = {"下線", "アンダーライン", "UNDERLINE", "underline", "Underline", "UnderLine"};
+const char* const kStrikeOut[] = {"取り消し線", "取消線",    "取消し線", "STRIKEOUT",
+                                  "strikeout",  "Strikeout", "StrikeOut"};
+
+template <size_t N> bool AnyWord(const CString& style, const char* const (&words)[N]) {
+    for (const char* word : words)
+        if (style.Find(word) >= 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+LOGFONTA FontDescriptionToLogFont(const char* face, int size, const CString& style) {
+    LOGFONTA lf;
+    std::memset(&lf, 0, sizeof lf);
+    lf.lfHeight = -size;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    if (face) {
+        size_t n = mbcs::CutAtCharBoundary(face, std::strlen(face), LF_FACESIZE - 1);
+        std::memcpy(lf.lfFaceName, face, n);
+    }
+    if (AnyWord(style, kBold))
+        lf.lfWeight = FW_BOLD;
+    lf.lfItalic = AnyWord(style, kItalic) ? 1 : 0;
+    lf.lfUnderline = AnyWord(style, kUnderline) ? 1 : 0;
+    lf.lfStrikeOut = AnyWord(style, kStrikeOut) ? 1 : 0;
+    return lf;
+}
+
+CFont* CreateFontFromDescription(const char* face, int size, const CString& style) {
+    LOGFONTA lf = FontDescriptionToLogFont(face, size, style);
+    CFont* font = new (std::nothrow) CFont;
+    if (!font)
+        return nullptr;
+    if (!font->CreatePointFontIndirect(&lf)) {
+        delete font;
+        return nullptr;
+    }
+    return font;
+}
+
+CStaticLabel::~CStaticLabel() {
+    if (m_ownsWindow && m_hWnd)
+        ::DestroyWindow(m_hWnd);
+    m_hWnd = nullptr;
+}
+
+BOOL CStaticLabel::Create(HWND parent, const char* text, DWORD style, const RECT& rect, UINT id) {
+    if (m_hWnd)
+        return FALSE;
+    m_hWnd =
+        ::CreateWindowExA(0, "STATIC", text ? text : "", style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+                          rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                          ::GetModuleHandleA(nullptr), nullptr);
+    m_ownsWindow = m_hWnd != nullptr;
+    return m_hWnd != nullptr;
+}
+
+BOOL CStaticLabel::Attach(HWND window) {
+    if (m_hWnd || !window)
+        return FALSE;
+    m_hWnd = window;
+    m_ownsWindow = false;
+    return TRUE;
+}
+
+HWND CStaticLabel::Detach() {
+    HWND window = m_hWnd;
+    m_hWnd = nullptr;
+    m_ownsWindow = false;
+    return window;
+}
+
+int CStaticLabel::SetFontDescription(const char* face, int size, const CString& style) {
+    if (m_hWnd && m_font)
+        ::SendMessageA(m_hWnd, WM_SETFONT, 0, FALSE);
+    m_font.reset();
+    m_font.reset(CreateFontFromDescription(face, size, style));
+    if (!m_font)
+        return 0;
+    if (m_hWnd) {
+        ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_font->GetHandle()), TRUE);
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    }
+    return 1;
+}

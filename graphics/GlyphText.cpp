@@ -1,0 +1,80 @@
+#include "graphics/GlyphText.h"
+
+#include <cstring>
+
+namespace {
+const MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+
+int Render(HDC dc, const char* text, int x, int y, int width, int height, const char* face, int charHeight, int weight,
+           glyph::Variant variant, COLORREF textColour, COLORREF shadowColour) {
+    CDcGlyphSource source(dc);
+    CDcPixelSurface surface(dc);
+    return glyph::RenderText(source, surface, text, x, y, width, height, face, charHeight, weight, variant, textColour,
+                             shadowColour);
+}
+} // namespace
+
+bool CDcGlyphSource::OpenFont(const char* face, int height, int weight) {
+    CloseFont();
+    m_font = ::CreateFontA(height, height / 2, 0, 0, weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face ? face : "");
+    if (!m_font)
+        return false;
+    m_oldFont = ::SelectObject(m_dc, m_font);
+    if (m_oldFont == HGDI_ERROR)
+        m_oldFont = nullptr;
+    TEXTMETRICA tm;
+    std::memset(&tm, 0, sizeof tm);
+    ::GetTextMetricsA(m_dc, &tm);
+    m_ascent = tm.tmAscent;
+    return true;
+}
+
+std::size_t CDcGlyphSource::GlyphSize(unsigned code) {
+    GLYPHMETRICS gm;
+    DWORD size = ::GetGlyphOutlineA(m_dc, code, GGO_GRAY8_BITMAP, &gm, 0, nullptr, &kIdentity);
+    return size == GDI_ERROR ? 0 : size;
+}
+
+void CDcGlyphSource::FetchGlyph(unsigned code, glyph::Metrics* metrics, void* buffer, std::size_t size) {
+    GLYPHMETRICS gm;
+    std::memset(&gm, 0, sizeof gm);
+    DWORD got = ::GetGlyphOutlineA(m_dc, code, GGO_GRAY8_BITMAP, &gm, buffer ? static_cast<DWORD>(size) : 0, buffer,
+                                   &kIdentity);
+    if (got == GDI_ERROR)
+        std::memset(&gm, 0, sizeof gm);
+    metrics->blackBoxX = static_cast<int>(gm.gmBlackBoxX);
+    metrics->blackBoxY = static_cast<int>(gm.gmBlackBoxY);
+    metrics->originX = gm.gmptGlyphOrigin.x;
+    metrics->originY = gm.gmptGlyphOrigin.y;
+    metrics->cellIncX = gm.gmCellIncX;
+    metrics->cellIncY = gm.gmCellIncY;
+}
+
+int CDcGlyphSource::CloseFont() {
+    if (!m_font)
+        return 0;
+    if (m_oldFont)
+        ::SelectObject(m_dc, m_oldFont);
+    m_oldFont = nullptr;
+    int result = ::DeleteObject(m_font);
+    m_font = nullptr;
+    return result;
+}
+
+int GlyphTextOut(HDC dc, const char* text, int x, int y, int width, int height, const char* face, int charHeight,
+                 int weight, COLORREF textColour, COLORREF shadowColour) {
+    return Render(dc, text, x, y, width, height, face, charHeight, weight, glyph::Variant::Baseline, textColour,
+                  shadowColour);
+}
+
+int GlyphTextOutBold(HDC dc, const char* text, int x, int y, int width, int height, const char* face, int charHeight,
+                     COLORREF textColour, COLORREF shadowColour) {
+    return Render(dc, text, x, y, width, height, face, charHeight, 600, glyph::Variant::Bold, textColour, shadowColour);
+}
+
+int GlyphTextOutBoldCell(HDC dc, const char* text, int x, int y, int width, int height, const char* face,
+                         int charHeight, COLORREF textColour, COLORREF shadowColour) {
+    return Render(dc, text, x, y, width, height, face, charHeight, 600, glyph::Variant::BoldCell, textColour,
+                  shadowColour);
+}
