@@ -1,7 +1,6 @@
 // Identifiers of the Nerix.ocx controls: class ids, event interface ids, dispatch ids.
 // Shared by the component and by the programs that host its controls. Header only.
 #pragma once
-#include <windows.h>
 
 // Braced text forms, for dialog templates (control class) and registry values.
 #define NERIX_CLSID_VIEWER_TEXT "{E31218E8-3478-4F62-9EF1-EECDB846D846}"
@@ -12,6 +11,9 @@
 
 #define NERIX_PROGID_VIEWER "Nerix.Viewer.1"
 #define NERIX_PROGID_LIST "Nerix.List.1"
+
+#ifndef RC_INVOKED // resource scripts take the text forms only
+#include <windows.h>
 
 // Viewer control.
 inline constexpr GUID CLSID_NerixViewer = {
@@ -97,3 +99,5 @@ enum : long {
     NXLIST_AUTOSCROLLON = 33024,
     NXLIST_AUTOSCROLLOFF = 33025,
 };
+
+#endif // RC_INVOKED

@@ -1,5 +1,9 @@
 #include "framework/Dialog.h"
 
+#include <vector>
+
+#include "framework/ControlSite.h"
+#include "framework/DialogTemplate.h"
 #include "framework/Resource.h"
 #include "framework/WinApp.h"
 
@@ -15,6 +19,7 @@ INT_PTR CALLBACK FirstMessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     t_pDlgInit = nullptr;
     wnd->SubclassWindow(hwnd);
     if (msg == WM_INITDIALOG) {
+        CreateTemplateControls(wnd);
         LRESULT result = TRUE;
         if (wnd->OnWndMsg(msg, wParam, lParam, &result))
             return result;
@@ -29,25 +34,36 @@ BOOL CreateDialogWindow(CWnd* wnd, UINT templateId, HWND parent) {
     HINSTANCE inst = GetResourceHandle();
     HRSRC res = FindResourceW(inst, MAKEINTRESOURCEW(templateId), reinterpret_cast<LPCWSTR>(RT_DIALOG));
     HGLOBAL loaded = res ? LoadResource(inst, res) : nullptr;
-    auto* dlgTemplate = loaded ? static_cast<const DLGTEMPLATE*>(LockResource(loaded)) : nullptr;
-    if (!dlgTemplate)
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data)
         return FALSE;
+    // The dialog manager cannot create controls named by class identifier: they are split off
+    // and hosted by the window's control container.
+    std::vector<uint8_t> stripped;
+    std::vector<CDialogClassIdControl> controls;
+    const DLGTEMPLATE* dlgTemplate = static_cast<const DLGTEMPLATE*>(data);
+    if (SplitClassIdControls(data, SizeofResource(inst, res), &stripped, &controls) && !controls.empty())
+        dlgTemplate = reinterpret_cast<const DLGTEMPLATE*>(stripped.data());
+    if (!controls.empty() && !EnableControlContainer())
+        return FALSE;
+
     CDialog* dialog = dynamic_cast<CDialog*>(wnd);
     if (dialog)
         dialog->m_bCreateFailed = FALSE;
+    SetPendingTemplateControls(&controls);
     t_pDlgInit = wnd;
     HWND hwnd = CreateDialogIndirectParamW(inst, dlgTemplate, parent, FirstMessageProc, 0);
     t_pDlgInit = nullptr;
-    if (!hwnd)
-        return FALSE;
-    if (!wnd->m_hWnd || (dialog && dialog->m_bCreateFailed)) {
-        if (wnd->m_hWnd)
-            wnd->DestroyWindow();
-        else
-            DestroyWindow(hwnd);
-        return FALSE;
-    }
-    return TRUE;
+    SetPendingTemplateControls(nullptr);
+    BOOL failed = !hwnd || !wnd->m_hWnd || (dialog && dialog->m_bCreateFailed) ||
+                  FAILED(PendingTemplateControlsResult());
+    if (!failed)
+        return TRUE;
+    if (wnd->m_hWnd)
+        wnd->DestroyWindow();
+    else if (hwnd)
+        DestroyWindow(hwnd);
+    return FALSE;
 }
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
@@ -56,6 +72,8 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
     HWND item = ::GetDlgItem(dx->m_pDlgWnd->m_hWnd, id);
     if (item)
         control.SubclassWindow(item);
+    if (COleControlContainer* container = dx->m_pDlgWnd->m_pCtrlCont)
+        control.m_pCtrlSite = container->Find(static_cast<UINT>(id));
 }
 
 CDialog::~CDialog() {
@@ -67,6 +85,9 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     m_nIDTemplate = templateId;
     m_pParentWnd = parent;
     m_bModal = FALSE;
+    // Without a parent the dialog belongs to the main window.
+    if (!parent && GetApp() && GetApp()->m_pMainWnd && GetApp()->m_pMainWnd != this)
+        parent = GetApp()->m_pMainWnd;
     return CreateDialogWindow(this, templateId, parent ? parent->m_hWnd : nullptr);
 }
 

@@ -1,10 +1,26 @@
 #include "framework/Wnd.h"
 
 #include <map>
+#include <vector>
 #include <set>
 
+#include "framework/ControlSite.h"
 #include "framework/Frame.h"
 #include "framework/TextCodec.h"
+
+// The container of a window's hosted controls, with the window as the target of their events.
+class CControlHost : public IControlEventTarget {
+public:
+    explicit CControlHost(CWnd* wnd) : m_wnd(wnd), m_container(wnd->m_hWnd, this) {}
+    void OnControlEvent(UINT controlId, DISPID dispid, DISPPARAMS* params) override {
+        m_wnd->OnControlEvent(controlId, dispid, params);
+    }
+    COleControlContainer* Container() { return &m_container; }
+
+private:
+    CWnd* m_wnd;
+    COleControlContainer m_container;
+};
 
 namespace {
 
@@ -15,10 +31,15 @@ std::map<HWND, CWnd*>& PermanentMap() {
 }
 
 thread_local CWnd* t_pWndInit = nullptr;
+thread_local const std::vector<CDialogClassIdControl>* t_pTemplateControls = nullptr;
+thread_local HRESULT t_templateControlsResult = S_OK;
 
 } // namespace
 
+CWnd::CWnd() = default;
+
 CWnd::~CWnd() {
+    DestroyControlContainer();
     if (m_hWnd && FromHandlePermanent(m_hWnd) == this) {
         // The object goes first: its window must not outlive it.
         HWND hwnd = m_hWnd;
@@ -51,6 +72,22 @@ void CWnd::DetachPermanent() {
 }
 
 void CWnd::HookCreation(CWnd* wnd) { t_pWndInit = wnd; }
+
+void SetPendingTemplateControls(const std::vector<CDialogClassIdControl>* controls) {
+    t_pTemplateControls = controls;
+    t_templateControlsResult = S_OK;
+}
+
+HRESULT PendingTemplateControlsResult() { return t_templateControlsResult; }
+
+void CreateTemplateControls(CWnd* wnd) {
+    const std::vector<CDialogClassIdControl>* controls = t_pTemplateControls;
+    t_pTemplateControls = nullptr;
+    if (!controls || controls->empty())
+        return;
+    COleControlContainer* container = wnd->GetControlContainer();
+    t_templateControlsResult = container ? container->CreateControls(*controls) : E_FAIL;
+}
 
 const wchar_t* RegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
     static std::set<std::wstring> registered;
@@ -163,8 +200,13 @@ LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     CurrentMessage saved = wnd->m_current;
     wnd->m_current = {msg, wParam, lParam};
+    if (msg == WM_INITDIALOG)
+        CreateTemplateControls(wnd);
     LRESULT result = wnd->WindowProc(msg, wParam, lParam);
+    if (msg == WM_DESTROY && FromHandlePermanent(hwnd) == wnd)
+        wnd->DestroyControlContainer(); // the controls go while their windows still exist
     if (msg == WM_NCDESTROY) {
+        wnd->m_pCtrlSite = nullptr;
         wnd->m_pfnSuper = nullptr;
         wnd->DetachPermanent();
         wnd->PostNcDestroy(); // may delete the object
@@ -228,6 +270,38 @@ void CWnd::PostNcDestroy() {
 }
 
 BOOL CWnd::OnControlEvent(UINT, DISPID, DISPPARAMS*) { return FALSE; }
+
+COleControlContainer* CWnd::GetControlContainer() {
+    if (!m_pControlHost && m_hWnd) {
+        m_pControlHost.reset(new CControlHost(this));
+        m_pCtrlCont = m_pControlHost->Container();
+    }
+    return m_pCtrlCont;
+}
+
+void CWnd::DestroyControlContainer() {
+    if (!m_pControlHost)
+        return;
+    // The objects bound to the controls' windows lose their sites first.
+    for (const CControlSitePtr& site : m_pCtrlCont->Sites())
+        if (CWnd* bound = FromHandlePermanent(site->GetControlWindow()))
+            bound->m_pCtrlSite = nullptr;
+    m_pCtrlCont->DestroyAll();
+    m_pCtrlCont = nullptr;
+    m_pControlHost.reset();
+}
+
+long EventArgLong(const DISPPARAMS* params, UINT index) {
+    if (!params || index >= params->cArgs)
+        return 0;
+    VARIANT v;
+    VariantInit(&v);
+    long value = 0;
+    if (SUCCEEDED(VariantChangeType(&v, &params->rgvarg[params->cArgs - 1 - index], 0, VT_I4)))
+        value = v.lVal;
+    VariantClear(&v);
+    return value;
+}
 
 CString CWnd::GetWindowText() const {
     int n = GetWindowTextLengthW(m_hWnd);

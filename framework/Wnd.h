@@ -5,16 +5,20 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include <memory>
+#include <vector>
+
 #include "framework/CmdTarget.h"
 #include "framework/String.h"
 
 class CFrameWnd;
 class COleControlContainer;
 class CControlSite;
+class CControlHost;
 
 class CWnd : public CCmdTarget {
 public:
-    CWnd() = default;
+    CWnd();
     ~CWnd() override;
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
@@ -84,10 +88,14 @@ public:
     CFrameWnd* GetParentFrame() const;
     CWnd* GetParent() const { return FromHandlePermanent(::GetParent(m_hWnd)); }
 
-    // ActiveX hosting: the container of controls hosted in this window, and for a window that
-    // is a hosted control, its site (set when a dialog binds the control to this object).
+    // ActiveX hosting: the container of controls hosted in this window (made on first use,
+    // closed when the window is destroyed), and for a window that is a hosted control, its site
+    // (set when a dialog binds the control to this object).
+    COleControlContainer* GetControlContainer();
     COleControlContainer* m_pCtrlCont = nullptr;
     CControlSite* m_pCtrlSite = nullptr;
+    // Closes the hosted controls (also done when the window is destroyed).
+    void DestroyControlContainer();
 
     // The procedure of every window class of this framework.
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -102,6 +110,7 @@ protected:
     void DetachPermanent();
 
 private:
+    std::unique_ptr<CControlHost> m_pControlHost;
     struct CurrentMessage {
         UINT msg;
         WPARAM wParam;
@@ -109,6 +118,34 @@ private:
     };
     CurrentMessage m_current = {};
 };
+
+// A constant table of the handlers of class T for events of hosted controls.
+template <class T> struct EventEntry {
+    UINT controlId;
+    DISPID dispid;
+    void (T::*handler)(DISPPARAMS*);
+};
+
+template <class T, size_t N>
+BOOL DispatchEvent(T* self, const EventEntry<T> (&table)[N], UINT controlId, DISPID dispid, DISPPARAMS* params) {
+    for (const EventEntry<T>& e : table) {
+        if (e.controlId == controlId && e.dispid == dispid) {
+            (self->*e.handler)(params);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+// Argument `index` (in call order) of an event as a 32-bit integer; 0 when missing.
+long EventArgLong(const DISPPARAMS* params, UINT index);
+
+// The ActiveX controls of the dialog template being created on this thread: the window that
+// receives the template's WM_INITDIALOG creates them just before (see CreateDialogWindow).
+struct CDialogClassIdControl;
+void SetPendingTemplateControls(const std::vector<CDialogClassIdControl>* controls);
+void CreateTemplateControls(CWnd* wnd);
+HRESULT PendingTemplateControlsResult();
 
 // Registers (once) and returns a window class of this framework with the given traits.
 const wchar_t* RegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,

@@ -72,5 +72,13 @@ CDocument* CNerixApp::OpenDocumentFile(const char* path) {
     return doc;
 }
 
-void CNerixApp::OnRemotePowerOn() {}
+void CNerixApp::OnRemotePowerOn() {
+    // Reached only when no view is active: an invisible holder of a viewer control does it.
+    CPallitDlg dlg;
+    if (dlg.Create(IDD_NERIX_FORM, nullptr))
+        dlg.m_ctrl.RemotePowerOn();
+    if (dlg.m_hWnd)
+        dlg.DestroyWindow();
+    BringMainToFront();
+}
 

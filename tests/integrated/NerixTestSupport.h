@@ -10,13 +10,10 @@
 #include "framework/Frame.h"
 #include "integrated/NerixApp.h"
 
-// The application with its help entry point recorded (data word, command) before it runs.
+// The application with its help entry point recorded (data word, command) instead of run.
 class CRecordingNerixApp : public CNerixApp {
 public:
-    void WinHelp(DWORD_PTR data, UINT command) override {
-        m_helpCalls.push_back({data, command});
-        CNerixApp::WinHelp(data, command);
-    }
+    void WinHelp(DWORD_PTR data, UINT command) override { m_helpCalls.push_back({data, command}); }
     std::vector<std::pair<DWORD_PTR, UINT>> m_helpCalls;
 };
 
@@ -34,5 +31,13 @@ public:
 };
 
 void PumpMessages();
+
+// The component's journal of calls made by the programs (events and dialogs left out), and the
+// calls of one control ("Viewer#3 Connect(TRUE)" → "Connect(TRUE)").
+std::vector<std::string> JournalCalls();
+std::vector<std::string> JournalCallsOf(const char* prefix);
+void ClearJournal();
+// "Viewer#N" of the viewer control whose window is given.
+std::string ViewerPrefix(HWND controlWindow);
 // Deletes the integrated tool's per-user settings key.
 void DeleteNerixSettings();
