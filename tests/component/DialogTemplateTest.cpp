@@ -56,6 +56,9 @@ struct CTemplateCase {
     bool stringMenu;
 };
 
+// ctest lists the cases by name.
+void PrintTo(const CTemplateCase& c, std::ostream* os) { *os << c.name; }
+
 const uint32_t kDsSetFont = 0x40;
 
 // Writes one template; the offsets of each item's start and end go to *bounds.
@@ -240,6 +243,8 @@ struct CResourceCase {
     uint32_t style;
     std::vector<int> keptIds;
 };
+
+void PrintTo(const CResourceCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogTemplateResource : public ::testing::TestWithParam<CResourceCase> {};
 
