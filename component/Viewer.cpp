@@ -80,9 +80,18 @@ protected:
 
     void OnTimer() override { CompletePending(); }
 
-    void Paint(HDC dc, const RECT& client) override {
+    void Paint(HDC dc, const RECT& whole) override {
         COLORREF back = m_state == EState::Connected ? RGB(24, 64, 40) : RGB(36, 44, 64);
-        CFacePainter::Fill(dc, client, back);
+        CFacePainter::Fill(dc, whole, back);
+        // The face goes into the part the host's window shows (a form may be smaller than us).
+        RECT client = whole;
+        RECT shown;
+        if (HWND parent = GetParent(Window()); parent && GetClientRect(parent, &shown)) {
+            MapWindowPoints(parent, Window(), reinterpret_cast<POINT*>(&shown), 2);
+            RECT visible;
+            if (IntersectRect(&visible, &whole, &shown))
+                client = visible;
+        }
         RECT frame = client;
         InflateRect(&frame, -4, -4);
         FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
