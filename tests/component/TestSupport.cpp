@@ -28,13 +28,7 @@ std::vector<long> CEventRecorder::StatusCodes() const {
     return codes;
 }
 
-void PumpPending() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
+void PumpPending() { PumpMessages(); }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD boundMs) {
     DWORD start = GetTickCount();
@@ -45,32 +39,6 @@ bool PumpUntil(const std::function<bool()>& done, DWORD boundMs) {
         PumpPending();
     }
     return true;
-}
-
-std::vector<std::string> JournalLines() {
-    std::vector<std::string> lines;
-    auto read = NerixHook<PFN_NerixHookReadJournal>("NerixHookReadJournal");
-    if (!read)
-        return lines;
-    std::string text(static_cast<size_t>(read(nullptr, 0)), '\0');
-    read(&text[0], static_cast<int>(text.size()));
-    text.resize(text.size() - 1);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::vector<std::string> JournalCalls() {
-    std::vector<std::string> calls;
-    for (const std::string& line : JournalLines()) {
-        if (line.find(" => ") == std::string::npos && line.find(" [") == std::string::npos)
-            calls.push_back(line);
-    }
-    return calls;
 }
 
 std::string RegisteredServerPath(const char* clsidText) {

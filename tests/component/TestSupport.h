@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ComponentJournal.h"
+#include "MessagePump.h"
 #include "component/NerixHooks.h"
 #include "framework/ControlSite.h"
 
@@ -31,11 +33,6 @@ public:
 // Pumps messages until `done` holds or a generous bound passes; returns done().
 bool PumpUntil(const std::function<bool()>& done, DWORD boundMs = 10000);
 void PumpPending();
-
-// The journal of the loaded component, one entry per line.
-std::vector<std::string> JournalLines();
-// Only the dispatch calls (no events, no dialogs).
-std::vector<std::string> JournalCalls();
 
 // Registered in-process server path of a class (empty when not registered).
 std::string RegisteredServerPath(const char* clsidText);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ComponentJournal.h"
 #include "component/NerixHooks.h"
 #include "component/NerixIds.h"
 #include "controls/Pallit.h"
@@ -14,24 +15,11 @@
 
 namespace {
 
-std::vector<std::string> JournalCalls() {
+// The calls without the control's name ("List#2 ").
+std::vector<std::string> Calls() {
     std::vector<std::string> calls;
-    auto read = NerixHook<PFN_NerixHookReadJournal>("NerixHookReadJournal");
-    if (!read)
-        return calls;
-    std::string text(static_cast<size_t>(read(nullptr, 0)), '\0');
-    read(&text[0], static_cast<int>(text.size()));
-    text.resize(text.empty() ? 0 : text.size() - 1);
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        // Calls only, without the control's name ("List#2 ").
-        if (line.find(" => ") == std::string::npos && line.find(" [") == std::string::npos)
-            calls.push_back(line.substr(line.find(' ') + 1));
-        start = end + 1;
-    }
+    for (const std::string& line : JournalCalls())
+        calls.push_back(line.substr(line.find(' ') + 1));
     return calls;
 }
 
@@ -54,7 +42,7 @@ protected:
         proxy.SubclassWindow(site->GetControlWindow());
         proxy.m_pCtrlSite = site;
         NerixHook<PFN_NerixHookAnswerDialog>("NerixHookAnswerDialog")("*", nullptr);
-        NerixHook<PFN_NerixHookClearJournal>("NerixHookClearJournal")();
+        ClearJournal();
     }
     CWnd m_host;
 };
@@ -80,7 +68,7 @@ TEST_F(ProxyHost, EveryViewerOperationReachesTheControl) {
                   "OpenConnection(\"pc表\",\"pw\",\"2\",TRUE)", "OpenConnection(\"\",\"\",\"3\",FALSE)", "Connect(FALSE)",
                   "Disconnect()", "ShowInformation()", "DoubleClickAction()", "Initialize(FALSE)",
                   "SaveConnection(\"\",TRUE)", "RemotePowerOn()", "RemoteName"}),
-              JournalCalls());
+              Calls());
 }
 
 TEST_F(ProxyHost, EveryListOperationReachesTheControl) {
@@ -123,7 +111,7 @@ TEST_F(ProxyHost, EveryListOperationReachesTheControl) {
                   "SaveItem(\"Office-pc01.nxp\",TRUE,-1,-1)", "SaveAll(\"\",TRUE)", "OpenList(\"\",TRUE)",
                   "GetAutoScroll()", "GetItemName(out,2,0)", "GetItemCount()", "GetConnectedCount()",
                   "SetFullScreen(FALSE)", "GetFullScreen()", "RemotePowerOn()"}),
-              JournalCalls());
+              Calls());
 }
 
 TEST_F(ProxyHost, AProxyWithoutAControlAnswersItsFallbacks) {

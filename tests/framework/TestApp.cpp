@@ -44,13 +44,3 @@ std::set<std::string> TestApp::ChildTitles() const {
         titles.insert(child->GetWindowText().Str());
     return titles;
 }
-
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}

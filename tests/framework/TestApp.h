@@ -8,6 +8,7 @@
 #include "framework/View.h"
 #include "framework/StdIds.h"
 #include "framework/WinApp.h"
+#include "MessagePump.h"
 
 constexpr UINT IDR_TESTFRAME = 200;
 constexpr UINT IDR_TESTDOC = 201;
@@ -61,4 +62,3 @@ public:
     std::set<std::string> ChildTitles() const;
 };
 
-void PumpMessages();

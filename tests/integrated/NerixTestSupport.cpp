@@ -29,40 +29,9 @@ std::set<std::string> CNerixAppFixture::ChildTitles() const {
 
 std::string CNerixAppFixture::MainTitle() const { return Main() ? Main()->GetWindowText().Str() : std::string(); }
 
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 void DeleteNerixSettings() {
     RegDeleteTreeW(HKEY_CURRENT_USER,
                    Widen("Software\\Local AppWizard-Generated Applications\\Nerix7.0 統合ツール").c_str());
-}
-
-std::vector<std::string> JournalCalls() {
-    std::vector<std::string> calls;
-    auto read = NerixHook<PFN_NerixHookReadJournal>("NerixHookReadJournal");
-    if (!read)
-        return calls;
-    std::string text(static_cast<size_t>(read(nullptr, 0)), '\0');
-    read(&text[0], static_cast<int>(text.size()));
-    text.resize(text.empty() ? 0 : text.size() - 1);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (line.find(" => ") == std::string::npos && line.find(" [") == std::string::npos)
-            calls.push_back(line);
-        start = end + 1;
-    }
-    return calls;
 }
 
 std::vector<std::string> JournalCallsOf(const char* prefix) {
@@ -72,11 +41,6 @@ std::vector<std::string> JournalCallsOf(const char* prefix) {
         if (line.compare(0, head.size(), head) == 0)
             calls.push_back(line.substr(head.size()));
     return calls;
-}
-
-void ClearJournal() {
-    if (auto clear = NerixHook<PFN_NerixHookClearJournal>("NerixHookClearJournal"))
-        clear();
 }
 
 std::string ViewerPrefix(HWND controlWindow) {

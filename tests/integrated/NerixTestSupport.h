@@ -9,6 +9,8 @@
 
 #include "framework/Frame.h"
 #include "integrated/NerixApp.h"
+#include "ComponentJournal.h"
+#include "MessagePump.h"
 
 // The application with its help entry point recorded (data word, command) instead of run.
 class CRecordingNerixApp : public CNerixApp {
@@ -30,13 +32,8 @@ public:
     CRecordingNerixApp m_app;
 };
 
-void PumpMessages();
-
-// The component's journal of calls made by the programs (events and dialogs left out), and the
-// calls of one control ("Viewer#3 Connect(TRUE)" → "Connect(TRUE)").
-std::vector<std::string> JournalCalls();
+// The calls of one control in the component's journal ("Viewer#3 Connect(TRUE)" → "Connect(TRUE)").
 std::vector<std::string> JournalCallsOf(const char* prefix);
-void ClearJournal();
 // "Viewer#N" of the viewer control whose window is given.
 std::string ViewerPrefix(HWND controlWindow);
 // Deletes the integrated tool's per-user settings key.
