@@ -283,3 +283,40 @@ TEST_F(NerixFrames, HelpRequestsCarryTheCommandOrWindowHelpIdentifiers) {
     EXPECT_EQ(0x20000u + IDR_PALLITTYPE, calls[3].first);
     EXPECT_EQ(std::make_pair(static_cast<DWORD_PTR>(0), static_cast<UINT>(HELP_FINDER)), calls[4]);
 }
+
+TEST_F(NerixFrames, TheAcceleratorsAreAsDesigned) {
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    ASSERT_NE(nullptr, table);
+    ACCEL accels[32];
+    int n = CopyAcceleratorTableW(table, accels, 32);
+    struct Key {
+        BYTE flags;
+        WORD key;
+        WORD cmd;
+    };
+    const Key expected[] = {
+        {FALT, 'N', 57600},         {FALT, 'O', 57601},        {FALT, 'W', 32771},         {FALT, 'I', 32774},
+        {FALT, 'Q', 32773},         {FALT, 'P', 32775},        {FALT, 'L', 32900},         {0, VK_F1, 57670},
+        {FSHIFT, VK_F1, 57669},     {0, VK_F6, 57680},         {FSHIFT, VK_F6, 57681},
+    };
+    ASSERT_EQ(static_cast<int>(sizeof(expected) / sizeof(expected[0])), n);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(FVIRTKEY | expected[i].flags, accels[i].fVirt & ~0x80);
+        EXPECT_EQ(expected[i].key, accels[i].key);
+        EXPECT_EQ(expected[i].cmd, accels[i].cmd);
+    }
+    // Alt+I from the keyboard becomes the Connect command.
+    BYTE keys[256], saved[256];
+    GetKeyboardState(keys);
+    memcpy(saved, keys, sizeof(saved));
+    keys[VK_MENU] = 0x80;
+    SetKeyboardState(keys);
+    ClearJournal();
+    MSG msg = {m_main->m_hWnd, WM_SYSKEYDOWN, 'I', 0x20000000, 0, {0, 0}};
+    EXPECT_TRUE(m_main->PreTranslateMessage(&msg));
+    SetKeyboardState(saved);
+    std::vector<std::string> calls = JournalCalls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_NE(std::string::npos, calls[0].find(" Connect(TRUE)"));
+}
