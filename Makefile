@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build test run clean
+.PHONY: all setup configure build test native-test run clean
 
 all: build
 
@@ -16,11 +16,17 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build native-test
 	@tools/with-wine --xvfb tools/run-tests $(BUILD)
+
+# The pure code built for this machine under the sanitizers, with generated inputs.
+native-test: setup
+	@cmake -S tests/native -B $(BUILD)-native -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build $(BUILD)-native -j $(JOBS)
+	@ctest --test-dir $(BUILD)-native --output-on-failure
 
 run: build
 	@tools/with-wine tools/run-nerix $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-native
