@@ -7,6 +7,7 @@
 #include "integrated/MainFrame.h"
 #include "integrated/NerixDoc.h"
 #include "integrated/NerixView.h"
+#include "integrated/PallitDlg.h"
 #include "resources/integrated/resource.h"
 
 BOOL CNerixApp::InitInstance() {

@@ -104,12 +104,3 @@ void CNerixView::OnStatusChanged(DISPPARAMS* params) {
 }
 
 void CNerixView::OnDoubleClick(DISPPARAMS*) { m_ctrl.DoubleClickAction(); }
-
-// --- CPallitDlg ------------------------------------------------------------------------------
-
-CPallitDlg::CPallitDlg() : CDialog(IDD_NERIX_FORM) {}
-
-void CPallitDlg::DoDataExchange(CDataExchange* dx) {
-    CDialog::DoDataExchange(dx);
-    DDX_Control(dx, IDC_VIEWER, m_ctrl);
-}

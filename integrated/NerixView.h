@@ -30,12 +30,3 @@ protected:
     void OnStatusChanged(DISPPARAMS* params);
     void OnDoubleClick(DISPPARAMS* params);
 };
-
-// CPallitDlg: an invisible holder of a viewer control, for the remote power-on when no
-// connection window is open.
-class CPallitDlg : public CDialog {
-public:
-    CPallitDlg();
-    void DoDataExchange(CDataExchange* dx) override;
-    CPallit m_ctrl;
-};
