@@ -68,10 +68,8 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
 }
 
 BOOL CFrameWnd::CreateFrameWindow(DWORD style, CWnd* parent, CCreateContext* context) {
-    const wchar_t* cls = RegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW),
-                                          reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1), m_hIcon);
     t_pCreateContext = context;
-    BOOL ok = CreateEx(0, cls, m_strTitle, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+    BOOL ok = CreateEx(0, nullptr, m_strTitle, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                        parent ? parent->m_hWnd : nullptr, m_hMenuDefault);
     t_pCreateContext = nullptr;
     return ok;
