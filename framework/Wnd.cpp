@@ -312,6 +312,16 @@ CString CWnd::GetWindowText() const {
 
 void CWnd::SetWindowText(const char* text) { SetWindowTextW(m_hWnd, Widen(text).c_str()); }
 
+void CWnd::SetDlgItemText(int id, const char* text) { SetWindowTextW(GetDlgItem(id), Widen(text).c_str()); }
+
+CString CWnd::GetDlgItemText(int id) const {
+    HWND item = GetDlgItem(id);
+    int n = GetWindowTextLengthW(item);
+    std::wstring w(static_cast<size_t>(n) + 1, L'\0');
+    n = GetWindowTextW(item, &w[0], n + 1);
+    return Narrow(w.c_str(), n);
+}
+
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
     DWORD style = GetStyle();
     DWORD changed = (style & ~remove) | add;

@@ -60,6 +60,8 @@ public:
     // Helpers over the window handle; text is code page 932.
     CString GetWindowText() const;
     void SetWindowText(const char* text);
+    void SetDlgItemText(int id, const char* text);
+    CString GetDlgItemText(int id) const;
     BOOL ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }
     void UpdateWindow() { ::UpdateWindow(m_hWnd); }
     BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }

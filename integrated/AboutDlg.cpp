@@ -1,20 +1,13 @@
 #include "integrated/AboutDlg.h"
 
-#include "framework/TextCodec.h"
 #include "resources/integrated/resource.h"
-#include "sysutil/FileUtil.h"
 #include "sysutil/VersionInfo.h"
 
 CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
 
 BOOL CAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    // Numbers that cannot be read show as zeros.
-    int major = 0, minor = 0, third = 0, fourth = 0;
-    GetFileVersionNumbers(GetModulePath(nullptr), &major, &minor, &third, &fourth);
-    CString text;
-    text.Format("Module version: %d.%d.%d.%d", major, minor, third, fourth);
-    SetWindowTextW(GetDlgItem(IDC_MODULE_VERSION), Widen(text).c_str());
+    SetDlgItemText(IDC_MODULE_VERSION, ModuleVersionText());
     return TRUE;
 }
 

@@ -88,3 +88,11 @@ int GetFileVersionNumbers(CString path, int* major, int* minor, int* third, int*
     *fourth = values[3];
     return 1;
 }
+
+CString ModuleVersionText() {
+    int major = 0, minor = 0, third = 0, fourth = 0;
+    GetFileVersionNumbers(GetModulePath(nullptr), &major, &minor, &third, &fourth);
+    CString text;
+    text.Format("Module version: %d.%d.%d.%d", major, minor, third, fourth);
+    return text;
+}

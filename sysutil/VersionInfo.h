@@ -14,3 +14,7 @@ int QueryVersionString(const void* block, CString name, CString& out);
 // The four numbers of the "FileVersion" text: runs of digits, anything else separates them,
 // missing parts give 0. On failure the outputs are left as they were.
 int GetFileVersionNumbers(CString path, int* major, int* minor, int* third, int* fourth);
+
+// "Module version: a.b.c.d" with the FileVersion numbers of the running program's own file, as
+// the about boxes show it; numbers that cannot be read show as zeros.
+CString ModuleVersionText();
