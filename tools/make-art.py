@@ -341,5 +341,174 @@ def nerix_toolbar():
 
 TOOLBARS['resources/integrated/Toolbar.bmp'] = nerix_toolbar
 
+
+# --- the list tool's toolbar ---------------------------------------------------------------------
+
+def pc_on_line():
+    """A PC standing on a network line."""
+    c = img()
+    monitor(c, 3, 0)
+    c.line(7, 9, 8, 9, DARK)
+    c.line(7, 10, 8, 10, NAVY)
+    c.rect(0, 11, 15, 12, NAVY)
+    for x in (1, 14):
+        c.rect(x - 1, 13, x + 1, 14, GREEN)
+    return c
+
+
+def pc_network():
+    """Three PCs joined by one network line."""
+    c = img()
+    small_pc(c, 0, 0)
+    small_pc(c, 9, 0, GREEN)
+    small_pc(c, 4, 8)
+    c.line(3, 7, 3, 11, NAVY)
+    c.line(12, 7, 12, 11, NAVY)
+    c.line(0, 11, 3, 11, NAVY)
+    c.line(12, 11, 15, 11, NAVY)
+    return c
+
+
+def crossed(c):
+    """A red cross over the whole image."""
+    cross(c, 3, 2, 12, 12)
+    return c
+
+
+def tick(c, x, y, colour=RED):
+    """A tick 7 wide and 5 high, two pixels thick; top-left at (x, y)."""
+    for dx, dy in ((0, 2), (1, 3), (2, 4), (3, 3), (4, 2), (5, 1), (6, 0)):
+        c.set(x + dx, y + dy, colour)
+        c.set(x + dx, y + dy + 1, colour)
+
+
+def red_tick():
+    c = img()
+    for dx, dy in ((0, 5), (1, 6), (2, 7), (3, 8), (4, 9), (5, 8), (6, 7), (7, 6), (8, 5), (9, 4), (10, 3),
+                   (11, 2), (12, 1)):
+        for t in range(3):
+            c.set(1 + dx, 1 + dy + t, RED)
+    return c
+
+
+def red_ticks():
+    c = img()
+    tick(c, 1, 0)
+    tick(c, 8, 4)
+    tick(c, 2, 8)
+    return c
+
+
+def window():
+    """An application window: title bar with buttons, client area with text lines."""
+    c = img()
+    c.rect(0, 1, 15, 13, WHITE)
+    c.frame(0, 1, 15, 13, BLACK)
+    c.rect(1, 2, 14, 4, NAVY)
+    c.rect(12, 3, 13, 3, WHITE)
+    c.rect(9, 3, 10, 3, WHITE)
+    for y in (7, 9, 11):
+        c.rect(3, y, 11, y, DARK)
+    return c
+
+
+def clipboard():
+    """A clipboard holding a list."""
+    c = img()
+    c.rect(2, 1, 13, 14, BROWN)
+    c.frame(2, 1, 13, 14, BLACK)
+    c.rect(4, 3, 11, 13, WHITE)
+    c.rect(5, 0, 10, 2, DARK)
+    c.frame(5, 0, 10, 2, BLACK)
+    for y in (5, 8, 11):
+        c.rect(5, y, 5, y, BLUE)
+        c.rect(7, y, 10, y, BLACK)
+    return c
+
+
+def diskettes():
+    """Three diskettes fanned out."""
+    c = img()
+    for i, (x, y) in enumerate(((0, 0), (3, 2), (6, 4))):
+        c.rect(x, y, x + 9, y + 10, NAVY)
+        c.frame(x, y, x + 9, y + 10, BLACK)
+        c.rect(x + 2, y + 1, x + 7, y + 4, WHITE)
+        if i == 2:
+            c.rect(x + 2, y + 7, x + 7, y + 10, GREY)
+            c.rect(x + 5, y + 8, x + 6, y + 9, NAVY)
+            c.frame(x, y, x + 9, y + 10, BLACK)
+    return c
+
+
+def scroll_cursor():
+    """An arrow cursor with lines scrolling up beside it."""
+    c = img()
+    for y in (1, 4, 7, 10, 13):
+        c.rect(9, y, 15, y, NAVY)
+    c.rect(12, 0, 12, 0, NAVY)
+    c.line(11, 1, 13, 1, NAVY)
+    arrow = ['#', '##', '#.#', '#..#', '#...#', '#....#', '#.....#', '#..####', '#.#', '##', '#']
+    for j, row in enumerate(arrow):
+        for i, ch in enumerate(row):
+            c.set(1 + i, 2 + j, BLACK if ch == '#' else WHITE)
+    return c
+
+
+def big_monitor():
+    """A monitor whose screen fills the image: full screen."""
+    c = img()
+    c.rect(0, 0, 15, 11, DARK)
+    c.frame(0, 0, 15, 11, BLACK)
+    c.rect(1, 1, 14, 10, SKY)
+    for x, y in ((2, 2), (13, 2), (2, 9), (13, 9)):
+        c.set(x, y, WHITE)
+    c.line(2, 2, 4, 2, WHITE)
+    c.line(2, 2, 2, 4, WHITE)
+    c.line(11, 9, 13, 9, WHITE)
+    c.line(13, 7, 13, 9, WHITE)
+    c.rect(6, 12, 9, 12, DARK)
+    c.rect(3, 13, 12, 14, BLACK)
+    return c
+
+
+def yellow_question():
+    c = img()
+    pts = ['..####..', '.######.', '###..###', '.....###', '....###.', '...###..', '...##...', '........',
+           '...##...', '...##...']
+    for j, row in enumerate(pts):
+        for i, ch in enumerate(row):
+            if ch == '#':
+                c.set(4 + i, 2 + j, YELLOW)
+                # a dark outline on the right and below keeps it readable on the button face
+                for ox, oy in ((1, 0), (0, 1)):
+                    nx, ny = 4 + i + ox, 2 + j + oy
+                    if 0 <= nx < 16 and 0 <= ny < 15 and c.px[ny][nx] is None:
+                        c.set(nx, ny, BROWN)
+    for j, row in enumerate(pts):
+        for i, ch in enumerate(row):
+            if ch == '#':
+                c.set(4 + i, 2 + j, YELLOW)
+    return c
+
+
+def purple_book():
+    c = img()
+    c.rect(3, 1, 13, 13, PURPLE)
+    c.frame(3, 1, 13, 13, BLACK)
+    c.rect(4, 12, 13, 13, WHITE)
+    c.line(4, 12, 13, 12, DARK)
+    c.line(5, 1, 5, 11, (80, 0, 110))
+    c.rect(7, 4, 11, 5, YELLOW)
+    return c
+
+
+def list_toolbar():
+    return [pc_on_line(), pc_network(), crossed(pc_on_line()), crossed(pc_network()), red_tick(), red_ticks(),
+            window(), clipboard(), power(), open_folder(), diskette(), diskettes(), scroll_cursor(), big_monitor(),
+            yellow_question(), purple_book()]
+
+
+TOOLBARS['resources/listtool/Toolbar.bmp'] = list_toolbar
+
 if __name__ == '__main__':
     sys.exit(main())

@@ -1,0 +1,12 @@
+#include "listtool/AboutDlg.h"
+
+#include "resources/listtool/resource.h"
+#include "sysutil/VersionInfo.h"
+
+CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+
+BOOL CAboutDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemText(IDC_MODULE_VERSION, ModuleVersionText());
+    return TRUE;
+}

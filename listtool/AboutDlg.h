@@ -1,0 +1,10 @@
+// The list tool's about box (template 100).
+#pragma once
+#include "framework/Dialog.h"
+
+class CAboutDlg : public CDialog {
+public:
+    CAboutDlg();
+    // Control 1002 shows the program file's version numbers.
+    BOOL OnInitDialog() override;
+};
