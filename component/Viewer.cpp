@@ -4,6 +4,8 @@
 
 #include "component/Control.h"
 #include "component/Controls.h"
+#include "integrated/AddressKey.h"
+#include "integrated/ConnectionRecord.h"
 #include "component/NerixHooks.h"
 #include "component/NerixIds.h"
 
@@ -152,11 +154,24 @@ private:
         FireStatusChanged(wasConnected ? NXVIEWER_DISCONNECTED : NXVIEWER_ENDED, 0);
     }
 
+    // One record line that the integrated tool reads back: scrambled for this PC's address
+    // when the address can be had and the texts allow it, else in the plain form.
     bool SaveConnection(const std::wstring& file, bool ask) {
         std::wstring path = file;
         if ((ask || path.empty()) && !AskSaveFile(L"接続情報 [保存]", file.empty() ? m_host + L".nxp" : file, &path))
             return false;
-        return WriteListFile(path, L"NXP," + m_host + L"," + m_quality + L"," + (m_stream ? L"1" : L"0") + L"\r\n");
+        ConnectionRecord record;
+        record.host = ToAnsi(m_host);
+        record.password = ToAnsi(m_password);
+        record.transport = m_stream ? 1 : 0;
+        record.quality = (m_quality.size() == 1 && m_quality[0] >= L'0' && m_quality[0] <= L'3') ? m_quality[0] - L'0' : 3;
+        const uint32_t firstLine = NextRecordTag(kRecordTagSeed);
+        CString key, line;
+        QueryLocalAddressKey(key);
+        if (key.IsEmpty() || !EncodeRecordLine(record, firstLine, key, line))
+            if (!EncodeRecordLine(record, firstLine, CString(), line))
+                return false;
+        return WriteListFile(path, FromAnsi(line.Str()) + L"\r\n");
     }
 
     EState m_state = EState::Idle;

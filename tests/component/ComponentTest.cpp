@@ -282,7 +282,10 @@ TEST_F(ViewerControl, OwnDialogsAnsweredThroughTheHooks) {
     DispCallBool(m_disp, NXVIEWER_OPENCONNECTION, {A::Text("pc01"), A::Text("pw"), A::Text("1"), A::Bool(TRUE)});
 
     EXPECT_TRUE(DispCallBool(m_disp, NXVIEWER_SAVECONNECTION, {A::Text(""), A::Bool(TRUE)}));
-    EXPECT_NE(std::string::npos, ReadWholeFile(file).find(",pc01,"));
+    // One connection-list record (its reading back is the integrated tool's test).
+    std::string saved = ReadWholeFile(file);
+    EXPECT_EQ(0u, saved.find("Stream,\"pc01\","));
+    EXPECT_EQ(saved.size() - 2, saved.find("\r\n"));
     EXPECT_TRUE(DispCallBool(m_disp, NXVIEWER_REMOTEPOWERON));
     EXPECT_EQ(S_OK, DispCall(m_disp, NXVIEWER_SHOWINFORMATION));
     EXPECT_TRUE(DispCallBool(m_disp, NXVIEWER_INITIALIZE, {A::Bool(FALSE)}));

@@ -6,6 +6,8 @@
 #include "component/NerixIds.h"
 #include "framework/Document.h"
 #include "framework/StdIds.h"
+#include "framework/TextCodec.h"
+#include "integrated/ConnectionFile.h"
 #include "integrated/MainFrame.h"
 #include "integrated/NerixDoc.h"
 #include "integrated/NerixView.h"
@@ -155,4 +157,43 @@ TEST_F(NerixViewTest, RemotePowerOnWithoutADocumentUsesAnInvisibleControlAndLeav
     EXPECT_EQ(0, count(NERIX_KIND_VIEWER));
     EXPECT_EQ(nullptr, m_main->MDIGetActive());
     EXPECT_EQ(m_main->m_hWnd, GetForegroundWindow());
+}
+
+TEST_F(NerixViewTest, AConnectionSavedByTheViewerReadsBackOnThisPc) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    CString path = Narrow(dir) + "nerix-saved-" + std::to_string(GetCurrentProcessId()).c_str() + ".nxp";
+    // A host outside ASCII: the plain form.
+    ASSERT_TRUE(m_view->OpenRecord("pc-表01", "pass word", 1, 2));
+    NerixHook<PFN_NerixHookAnswerDialog>("NerixHookAnswerDialog")("Save", path);
+    Fire(NXVIEWER_CONNECTED);
+    Command(ID_PALLIT_SAVE);
+
+    CConnectionFile file;
+    file.UseFile(path, 1);
+    CString host, password;
+    int transport = -1, quality = -1;
+    ASSERT_TRUE(file.ReadRecord(host, password, transport, quality));
+    EXPECT_EQ(CString("pc-表01"), host);
+    EXPECT_EQ(CString("pass word"), password);
+    EXPECT_EQ(1, transport);
+    EXPECT_EQ(2, quality);
+    file.CloseFile();
+
+    // An ASCII connection is stored scrambled for this PC: no secret in clear text, and a
+    // comma in it is no field separator.
+    ASSERT_TRUE(m_view->OpenRecord("pc02", "se,cret", 0, 0));
+    Command(ID_PALLIT_SAVE);
+    CConnectionFile again;
+    again.UseFile(path, 1);
+    ASSERT_TRUE(again.ReadRecord(host, password, transport, quality));
+    EXPECT_EQ(CString("se,cret"), password);
+    again.CloseFile();
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    char bytes[512] = {};
+    DWORD read = 0;
+    ReadFile(h, bytes, sizeof(bytes) - 1, &read, nullptr);
+    CloseHandle(h);
+    EXPECT_EQ(nullptr, strstr(bytes, "cret"));
+    DeleteFileA(path);
 }
