@@ -19,7 +19,8 @@ INT_PTR CALLBACK FirstMessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     t_pDlgInit = nullptr;
     wnd->SubclassWindow(hwnd);
     if (msg == WM_INITDIALOG) {
-        CreateTemplateControls(wnd);
+        if (!CreateTemplateControls(wnd))
+            return FALSE;
         LRESULT result = TRUE;
         if (wnd->OnWndMsg(msg, wParam, lParam, &result))
             return result;
@@ -54,9 +55,9 @@ BOOL CreateDialogWindow(CWnd* wnd, UINT templateId, HWND parent) {
     t_pDlgInit = wnd;
     HWND hwnd = CreateDialogIndirectParamW(inst, dlgTemplate, parent, FirstMessageProc, 0);
     t_pDlgInit = nullptr;
-    SetPendingTemplateControls(nullptr);
     BOOL failed = !hwnd || !wnd->m_hWnd || (dialog && dialog->m_bCreateFailed) ||
                   FAILED(PendingTemplateControlsResult());
+    SetPendingTemplateControls(nullptr);
     if (!failed)
         return TRUE;
     if (wnd->m_hWnd)

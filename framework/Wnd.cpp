@@ -80,13 +80,14 @@ void SetPendingTemplateControls(const std::vector<CDialogClassIdControl>* contro
 
 HRESULT PendingTemplateControlsResult() { return t_templateControlsResult; }
 
-void CreateTemplateControls(CWnd* wnd) {
+BOOL CreateTemplateControls(CWnd* wnd) {
     const std::vector<CDialogClassIdControl>* controls = t_pTemplateControls;
     t_pTemplateControls = nullptr;
     if (!controls || controls->empty())
-        return;
+        return TRUE;
     COleControlContainer* container = wnd->GetControlContainer();
     t_templateControlsResult = container ? container->CreateControls(*controls) : E_FAIL;
+    return SUCCEEDED(t_templateControlsResult);
 }
 
 const wchar_t* RegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
@@ -200,8 +201,12 @@ LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     CurrentMessage saved = wnd->m_current;
     wnd->m_current = {msg, wParam, lParam};
-    if (msg == WM_INITDIALOG)
-        CreateTemplateControls(wnd);
+    // A dialog whose template controls cannot be created is not initialised; its creator
+    // destroys it.
+    if (msg == WM_INITDIALOG && !CreateTemplateControls(wnd)) {
+        wnd->m_current = saved;
+        return FALSE;
+    }
     LRESULT result = wnd->WindowProc(msg, wParam, lParam);
     if (msg == WM_DESTROY && FromHandlePermanent(hwnd) == wnd)
         wnd->DestroyControlContainer(); // the controls go while their windows still exist

@@ -146,7 +146,8 @@ long EventArgLong(const DISPPARAMS* params, UINT index);
 // receives the template's WM_INITDIALOG creates them just before (see CreateDialogWindow).
 struct CDialogClassIdControl;
 void SetPendingTemplateControls(const std::vector<CDialogClassIdControl>* controls);
-void CreateTemplateControls(CWnd* wnd);
+// FALSE when a control could not be created (the window then skips its initialisation).
+BOOL CreateTemplateControls(CWnd* wnd);
 HRESULT PendingTemplateControlsResult();
 
 // Registers (once) and returns a window class of this framework with the given traits.
