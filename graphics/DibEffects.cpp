@@ -3,19 +3,16 @@
 #include <cmath>
 
 #include "graphics/DibBitmap.h"
+#include "graphics/DrawScope.h"
 #include "graphics/Effects.h"
 
 void CDibBitmap::RotateFrom(CDibBitmap* source, int x, int y, int w, int h, int srcX, int srcY, int degrees,
                             RECT* bounds) {
     if (!source)
         return;
-    Lock();
     {
-        CBitmapDC dc;
-        if (m_drawDC)
-            dc.Borrow(m_drawDC);
-        else
-            dc.OpenOn(this);
+        CDrawScope scope(*this);
+        CBitmapDC& dc = scope.DC();
         effects::Rotation rot(w, h, degrees);
         int sw = w, sh = h;
         effects::ClampSource(&sw, &sh, source->GetWidth(), source->GetHeight(), srcX, srcY);
@@ -42,19 +39,14 @@ void CDibBitmap::RotateFrom(CDibBitmap* source, int x, int y, int w, int h, int 
             bounds->bottom = rot.maxY + y - rot.minY + 1;
         }
     }
-    Unlock();
 }
 
 void CDibBitmap::ShadeFrom(CDibBitmap* source, int x, int y, int w, int h, int srcX, int srcY) {
     if (!source)
         return;
-    Lock();
     {
-        CBitmapDC dc;
-        if (m_drawDC)
-            dc.Borrow(m_drawDC);
-        else
-            dc.OpenOn(this);
+        CDrawScope scope(*this);
+        CBitmapDC& dc = scope.DC();
         effects::ShadeSize(&w, &h, source->GetWidth(), source->GetHeight(), srcX, srcY);
         source->BeginDraw();
         for (int j = 0; j < h && dc.m_hDC; ++j) {
@@ -68,22 +60,16 @@ void CDibBitmap::ShadeFrom(CDibBitmap* source, int x, int y, int w, int h, int s
         }
         source->EndDraw();
     }
-    Unlock();
 }
 
 void CDibBitmap::FitFrom(CDibBitmap* source, int x, int y, int w, int h, DWORD rop) {
     if (!source || source->GetWidth() <= 0 || source->GetHeight() <= 0)
         return;
     effects::Fit fit = effects::FitInto(source->GetWidth(), source->GetHeight(), x, y, w, h);
-    Lock();
     {
-        CBitmapDC dc;
-        if (m_drawDC)
-            dc.Borrow(m_drawDC);
-        else
-            dc.OpenOn(this);
+        CDrawScope scope(*this);
+        CBitmapDC& dc = scope.DC();
         if (dc.m_hDC)
             source->StretchTo(&dc, fit.x, fit.y, fit.w, fit.h, 0, 0, source->GetWidth(), source->GetHeight(), rop);
     }
-    Unlock();
 }
