@@ -1,4 +1,5 @@
 #include "framework/GdiObject.h"
+#include "framework/TextCodec.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -72,8 +73,8 @@ BOOL CFont::CreateFontIndirect(const LOGFONTA* logFont) {
 BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
                        BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
                        BYTE pitchAndFamily, const char* faceName) {
-    return Adopt(::CreateFontA(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-                               outPrecision, clipPrecision, quality, pitchAndFamily, faceName));
+    return Adopt(::CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                               outPrecision, clipPrecision, quality, pitchAndFamily, Widen(faceName).c_str()));
 }
 
 BOOL CFont::CreatePointFont(int pointSize, const char* faceName, HDC dc) {

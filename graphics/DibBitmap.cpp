@@ -1,4 +1,5 @@
 #include "graphics/DibBitmap.h"
+#include "framework/TextCodec.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -257,7 +258,8 @@ int CDibBitmap::LoadFile(const char* path, COLORREF transparent) {
         return 0;
     }
     HBITMAP handle =
-        static_cast<HBITMAP>(::LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        static_cast<HBITMAP>(::LoadImageW(nullptr, Widen(path).c_str(), IMAGE_BITMAP, 0, 0,
+                                          LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!handle) {
         std::free(info);
         return 0;

@@ -1,4 +1,5 @@
 #include "graphics/FontDescription.h"
+#include "framework/TextCodec.h"
 
 #include <cstring>
 #include <new>
@@ -61,7 +62,7 @@ BOOL CStaticLabel::Create(HWND parent, const char* text, DWORD style, const RECT
     if (m_hWnd)
         return FALSE;
     m_hWnd =
-        ::CreateWindowExA(0, "STATIC", text ? text : "", style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+        ::CreateWindowExW(0, L"STATIC", Widen(text).c_str(), style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
                           rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                           ::GetModuleHandleA(nullptr), nullptr);
     m_ownsWindow = m_hWnd != nullptr;

@@ -1,4 +1,5 @@
 #include "graphics/GlyphText.h"
+#include "framework/TextCodec.h"
 
 #include <cstring>
 
@@ -16,8 +17,9 @@ int Render(HDC dc, const char* text, int x, int y, int width, int height, const 
 
 bool CDcGlyphSource::OpenFont(const char* face, int height, int weight) {
     CloseFont();
-    m_font = ::CreateFontA(height, height / 2, 0, 0, weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face ? face : "");
+    // The face name is code page 932 text whatever the system's code page.
+    m_font = ::CreateFontW(height, height / 2, 0, 0, weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(face).c_str());
     if (!m_font)
         return false;
     m_oldFont = ::SelectObject(m_dc, m_font);
