@@ -128,6 +128,21 @@ std::string Narrow(const std::u16string& text) {
     return out;
 }
 
+// The fixed part of one item, either layout, into the control description.
+template <class Header, class Reader> bool ReadItemHeader(Reader& reader, CDialogClassIdControl* info) {
+    Header fixed;
+    if (!reader.Read(&fixed))
+        return false;
+    info->id = fixed.id;
+    info->style = fixed.style;
+    info->exStyle = fixed.exStyle;
+    info->x = fixed.x;
+    info->y = fixed.y;
+    info->cx = fixed.cx;
+    info->cy = fixed.cy;
+    return true;
+}
+
 } // namespace
 
 bool IsExtendedDialogTemplate(const void* data, size_t size) {
@@ -182,29 +197,9 @@ bool SplitClassIdControls(const void* data, size_t size, std::vector<uint8_t>* s
         reader.AlignDword();
         CParsedItem item = {};
         item.begin = reader.Offset();
-        if (extended) {
-            CItemHeaderEx fixed;
-            if (!reader.Read(&fixed))
-                return false;
-            item.info.id = fixed.id;
-            item.info.style = fixed.style;
-            item.info.exStyle = fixed.exStyle;
-            item.info.x = fixed.x;
-            item.info.y = fixed.y;
-            item.info.cx = fixed.cx;
-            item.info.cy = fixed.cy;
-        } else {
-            CItemHeader fixed;
-            if (!reader.Read(&fixed))
-                return false;
-            item.info.id = fixed.id;
-            item.info.style = fixed.style;
-            item.info.exStyle = fixed.exStyle;
-            item.info.x = fixed.x;
-            item.info.y = fixed.y;
-            item.info.cx = fixed.cx;
-            item.info.cy = fixed.cy;
-        }
+        if (!(extended ? ReadItemHeader<CItemHeaderEx>(reader, &item.info)
+                       : ReadItemHeader<CItemHeader>(reader, &item.info)))
+            return false;
         std::u16string className;
         bool ordinal = false;
         reader.StringOrOrdinal(&className, &ordinal);

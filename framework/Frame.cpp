@@ -46,7 +46,8 @@ HMENU FindWindowPopup(HMENU menu) {
 CFrameWnd::CFrameWnd() = default;
 
 CFrameWnd::~CFrameWnd() {
-    if (m_hMenuDefault && (!m_hWnd || GetMenu(m_hWnd) != m_hMenuDefault))
+    // The window let go of its menu when it was destroyed (WM_DESTROY): this one is ours.
+    if (m_hMenuDefault)
         DestroyMenu(m_hMenuDefault);
 }
 
@@ -279,6 +280,10 @@ BOOL CFrameWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result
         *result = 0;
         return TRUE;
     case WM_DESTROY: {
+        // Menus belong to the frame (its own) and to the document templates (shared ones): the
+        // window must not destroy whichever it shows.
+        if (!(GetStyle() & WS_CHILD))
+            ::SetMenu(m_hWnd, nullptr);
         CWinApp* app = GetApp();
         if (app && app->m_pMainWnd == this) {
             app->m_pMainWnd = nullptr;

@@ -212,6 +212,8 @@ public:
 
 private:
     class CDrawScope;
+    // A width or height of 0 stands for the bitmap's own; either pointer of a pair may be null.
+    void DefaultToOwnSize(int* w, int* h, int* srcW = nullptr, int* srcH = nullptr) const;
     void BuildPalette();
     void FillFromHandle();
     int BitCount() const { return m_info ? m_info->bmiHeader.biBitCount : 0; }

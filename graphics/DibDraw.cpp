@@ -163,13 +163,19 @@ void CDibBitmap::FillSolidRect(int x, int y, int w, int h, COLORREF colour) {
     s.DC().FillSolidRect(x, y, w, h, colour);
 }
 
+void CDibBitmap::DefaultToOwnSize(int* w, int* h, int* srcW, int* srcH) const {
+    for (int* width : {w, srcW})
+        if (width && *width == 0)
+            *width = m_width;
+    for (int* height : {h, srcH})
+        if (height && *height == 0)
+            *height = m_height;
+}
+
 // ---- other bitmaps ------------------------------------------------------------------------------
 
 void CDibBitmap::BitBltFrom(CDC* source, int x, int y, int w, int h, int srcX, int srcY, DWORD rop) {
-    if (w == 0)
-        w = m_width;
-    if (h == 0)
-        h = m_height;
+    DefaultToOwnSize(&w, &h);
     CDrawScope s(*this);
     if (s.H())
         ::BitBlt(s.H(), x, y, w, h, source ? source->m_hDC : nullptr, srcX, srcY, rop);
@@ -345,10 +351,7 @@ int CDibBitmap::LineTo(int x, int y) {
 // ---- screen -------------------------------------------------------------------------------------
 
 int CDibBitmap::GrabScreen(int x, int y, int w, int h, int screenX, int screenY) {
-    if (w == 0)
-        w = m_width;
-    if (h == 0)
-        h = m_height;
+    DefaultToOwnSize(&w, &h);
     int screenW = ::GetSystemMetrics(SM_CXSCREEN);
     int screenH = ::GetSystemMetrics(SM_CYSCREEN);
     RECT r = {screenX > 0 ? screenX : 0, screenY > 0 ? screenY : 0, screenX + w < screenW ? screenX + w : screenW,

@@ -193,14 +193,7 @@ void CDibBitmap::Draw(CDC* target, int x, int y, int w, int h, int srcX, int src
     if (memory.m_hDC) {
         int memoryState = memory.SaveDC();
         RealizePaletteInto(target);
-        if (w == 0)
-            w = m_width;
-        if (h == 0)
-            h = m_height;
-        if (srcW == 0)
-            srcW = m_width;
-        if (srcH == 0)
-            srcH = m_height;
+        DefaultToOwnSize(&w, &h, &srcW, &srcH);
         HDC t = target->m_hDC;
         if (m_mask.m_hObject) {
             // Mask bits 0 take the text colour (black), 1 the background colour (white).
@@ -290,14 +283,7 @@ int CDibBitmap::DrawDib(bool useSourceSize, CDC* target, int x, int y, int w, in
     HDRAWDIB dib = ::DrawDibOpen();
     if (!dib)
         return 0;
-    if (w == 0)
-        w = m_width;
-    if (h == 0)
-        h = m_height;
-    if (srcW == 0)
-        srcW = m_width;
-    if (srcH == 0)
-        srcH = m_height;
+    DefaultToOwnSize(&w, &h, &srcW, &srcH);
     ::DrawDibDraw(dib, target->m_hDC, x, y, w, h, &m_info->bmiHeader, m_bits, srcX, srcY, useSourceSize ? srcW : w,
                   useSourceSize ? srcH : h, 0);
     return ::DrawDibClose(dib);
