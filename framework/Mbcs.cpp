@@ -38,7 +38,8 @@ long Find(const char* s, size_t n, const char* sub, size_t m, size_t start) {
         if (k == m)
             return static_cast<long>(i);
     }
-    return (m == 0 && start <= n) ? static_cast<long>(start) : -1;
+    // Only an empty pattern gets here with start <= n: the next boundary is the end.
+    return (m == 0 && start <= n) ? static_cast<long>(n) : -1;
 }
 
 long ReverseFind(const char* s, size_t n, char ch) {

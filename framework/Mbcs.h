@@ -25,7 +25,8 @@ void ToUpper(char* s, size_t n);
 void ToLower(char* s, size_t n);
 
 // Offset of the first occurrence of sub (length m) in s (length n) that starts on a character
-// boundary at or after start; -1 when there is none.
+// boundary at or after start; -1 when there is none. An empty pattern is found at the first
+// boundary at or after start (the end of the text is one), or not at all past the end.
 long Find(const char* s, size_t n, const char* sub, size_t m, size_t start);
 
 // Offset of the last single-byte character ch (never a trail byte); -1 when there is none.

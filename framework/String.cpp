@@ -69,11 +69,16 @@ CString& CString::TrimLeft() {
 }
 
 CString& CString::TrimRight() {
-    // Trail bytes of code page 932 are 0x40 and above, so a space is always a whole character.
-    size_t n = m_str.size();
-    while (n > 0 && mbcs::IsSpace(static_cast<unsigned char>(m_str[n - 1])))
-        --n;
-    m_str.resize(n);
+    // Read from the start, so that a blank after a lead byte counts as its second byte.
+    const size_t n = m_str.size();
+    size_t keep = 0;
+    for (size_t i = 0; i < n;) {
+        size_t len = mbcs::CharLen(m_str.data(), i, n);
+        if (len > 1 || !mbcs::IsSpace(static_cast<unsigned char>(m_str[i])))
+            keep = i + len;
+        i += len;
+    }
+    m_str.resize(keep);
     return *this;
 }
 

@@ -3,8 +3,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "graphics/BmpFileCheck.h"
 #include "graphics/DibConvert.h"
+#include "sysutil/ScopedHandle.h"
 
 namespace {
 
@@ -64,6 +67,39 @@ void CDibBitmap::FillFromHandle() {
     ::GetObjectA(m_hObject, sizeof m_bm, &m_bm);
     m_width = m_bm.bmWidth;
     m_height = m_bm.bmHeight;
+    m_topDown = ProbeTopDown();
+}
+
+// The platform reports the height of a section without its sign, so the order of the rows is
+// found by writing: a pixel written at (0, 0) through a DC shows in the first stored row only
+// when the top row is stored first. The rows touched are put back byte for byte. A bitmap that
+// cannot be selected here (selected elsewhere) counts as bottom-up.
+bool CDibBitmap::ProbeTopDown() const {
+    BYTE* bits = static_cast<BYTE*>(m_bm.bmBits);
+    const int stride = DibStride(m_bm.bmBitsPixel * m_bm.bmPlanes, m_bm.bmWidth);
+    if (!bits || m_bm.bmHeight < 2 || stride <= 0)
+        return false;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    if (!dc)
+        return false;
+    bool topDown = false;
+    HGDIOBJ old = ::SelectObject(dc, m_hObject);
+    if (old && old != HGDI_ERROR) {
+        BYTE* last = bits + static_cast<size_t>(stride) * (m_bm.bmHeight - 1);
+        ::GdiFlush();
+        std::vector<BYTE> savedFirst(bits, bits + stride), savedLast(last, last + stride);
+        ::SetPixelV(dc, 0, 0, RGB(0, 0, 0));
+        ::GdiFlush();
+        std::vector<BYTE> withBlack(bits, bits + stride);
+        ::SetPixelV(dc, 0, 0, RGB(255, 255, 255));
+        ::GdiFlush();
+        topDown = std::memcmp(withBlack.data(), bits, static_cast<size_t>(stride)) != 0;
+        std::memcpy(bits, savedFirst.data(), savedFirst.size());
+        std::memcpy(last, savedLast.data(), savedLast.size());
+        ::SelectObject(dc, old);
+    }
+    ::DeleteDC(dc);
+    return topDown;
 }
 
 int CDibBitmap::Stride() const {
@@ -222,44 +258,37 @@ int CDibBitmap::LoadResource(HINSTANCE instance, int id, COLORREF transparent) {
 int CDibBitmap::LoadFile(const char* path, COLORREF transparent) {
     if (!m_origin.IsEmpty())
         Release();
-    if (!path || ::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+    if (!path)
         return 0;
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const std::wstring wide = Widen(path);
+    if (::GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES)
         return 0;
-    BITMAPFILEHEADER fh;
+    // The headers are checked against the file's length before the platform loader sees it.
+    BYTE head[kBmpHeadBytes];
     DWORD got = 0;
-    if (!::ReadFile(file, &fh, sizeof fh, &got, nullptr) || got != sizeof fh || fh.bfType != 0x4D42) {
-        ::CloseHandle(file);
-        return 0;
+    LARGE_INTEGER length = {};
+    {
+        CScopedFile file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!file.IsValid() || !::GetFileSizeEx(file.Get(), &length) || length.QuadPart < 0 ||
+            !::ReadFile(file.Get(), head, sizeof head, &got, nullptr))
+            return 0;
     }
-    // The header's size field decides how much follows; a longer header or table than the usual
-    // block gets a block of its own size, and only headers of the info family are taken.
+    if (CheckBmpFile(head, got, static_cast<unsigned long long>(length.QuadPart)) != BmpFileCheck::Ok)
+        return 0;
+    // The info header and colour table become the object's header; a header longer than the
+    // usual block gets a block of its own size.
     DWORD headerSize = 0;
-    if (!::ReadFile(file, &headerSize, sizeof headerSize, &got, nullptr) || got != sizeof headerSize ||
-        headerSize < sizeof(BITMAPINFOHEADER) || headerSize > sizeof(BITMAPV5HEADER)) {
-        ::CloseHandle(file);
-        return 0;
-    }
+    std::memcpy(&headerSize, head + sizeof(BITMAPFILEHEADER), sizeof headerSize);
     size_t block = headerSize + 12 + 4 * 256;
     if (block < kFileInfoBlock)
         block = kFileInfoBlock;
     BITMAPINFO* info = static_cast<BITMAPINFO*>(std::calloc(1, block));
-    if (!info) {
-        ::CloseHandle(file);
+    if (!info)
         return 0;
-    }
-    std::memcpy(info, &headerSize, sizeof headerSize);
-    BOOL read = ::ReadFile(file, reinterpret_cast<BYTE*>(info) + sizeof headerSize,
-                           static_cast<DWORD>(block - sizeof headerSize), &got, nullptr);
-    ::CloseHandle(file);
-    if (!read) {
-        std::free(info);
-        return 0;
-    }
-    HBITMAP handle =
-        static_cast<HBITMAP>(::LoadImageW(nullptr, Widen(path).c_str(), IMAGE_BITMAP, 0, 0,
-                                          LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    size_t available = got - sizeof(BITMAPFILEHEADER);
+    std::memcpy(info, head + sizeof(BITMAPFILEHEADER), available < block ? available : block);
+    HBITMAP handle = static_cast<HBITMAP>(
+        ::LoadImageW(nullptr, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!handle) {
         std::free(info);
         return 0;
@@ -309,6 +338,7 @@ int CDibBitmap::Release() {
     m_mask.DeleteObject();
     m_origin.Empty();
     m_colorCount = m_width = m_height = 0;
+    m_topDown = false;
     std::memset(&m_bm, 0, sizeof m_bm);
     return 1;
 }
@@ -346,10 +376,15 @@ void* CDibBitmap::GetBits(int* size) const {
     return m_info ? m_bits : nullptr;
 }
 
+int CDibBitmap::StoredRow(int y) const {
+    return IsTopDown() ? y : m_height - y - 1;
+}
+
 BYTE* CDibBitmap::GetPixelAddress(int x, int y) const {
-    if (!m_info || !m_bits)
+    if (!m_info || !m_bits || x < 0 || y < 0 || x >= m_width || y >= m_height)
         return nullptr;
-    return static_cast<BYTE*>(m_bits) + x * BitCount() / 8 + Stride() * (m_height - y - 1);
+    return static_cast<BYTE*>(m_bits) + static_cast<size_t>(x) * BitCount() / 8 +
+           static_cast<size_t>(Stride()) * StoredRow(y);
 }
 
 CBitmap* CDibBitmap::GetMask() {
@@ -367,7 +402,7 @@ int CDibBitmap::SetAllMaskBits() {
 void CDibBitmap::ClearMaskBit(int x, int y) {
     if (!m_bits || BitCount() != 1 || x < 0 || y < 0 || y >= m_height || x >= Stride() * 8)
         return;
-    BYTE* row = static_cast<BYTE*>(m_bits) + Stride() * (m_height - y - 1);
+    BYTE* row = static_cast<BYTE*>(m_bits) + static_cast<size_t>(Stride()) * StoredRow(y);
     row[x / 8] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
 }
 

@@ -31,6 +31,7 @@ public:
     CBitmap m_mask;
     CBitmapDC* m_drawDC = nullptr;
     size_t m_infoSize = 0; // bytes of m_info that may be read
+    bool m_topDown = false; // rows stored top row first
 
     CDibBitmap();
     CDibBitmap(HINSTANCE instance, UINT resourceId, COLORREF transparent);
@@ -79,6 +80,8 @@ public:
     virtual int GetImageSize() const;
     virtual void* GetBits(int* size = nullptr) const;
     virtual BITMAPINFO* GetInfo() const;
+    // Address of the byte that holds pixel (x, y), y counting from the top whichever way the rows
+    // are stored; null outside the bitmap or without pixel memory.
     virtual BYTE* GetPixelAddress(int x, int y) const;
 
     // Stretching copy between two DCs, split into screen-sized pieces for large sources.
@@ -218,6 +221,11 @@ private:
     void FillFromHandle();
     int BitCount() const { return m_info ? m_info->bmiHeader.biBitCount : 0; }
     int Stride() const;
+    // The pixel memory holds the top row first (a DIB section made with a negative height).
+    bool IsTopDown() const { return m_topDown; }
+    bool ProbeTopDown() const;
+    // Stored row of image row y (counted from the top).
+    int StoredRow(int y) const;
     template <class Pixel> void MakeMaskDirect(COLORREF colour, int bytes);
     void MakeMaskIndexed(COLORREF colour, int bits);
     int BuildMaskFrom(CDibBitmap& mask);

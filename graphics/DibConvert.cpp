@@ -257,12 +257,19 @@ void ReleasePacked(HANDLE handle, HGLOBAL owned) {
     }
 }
 
-void FillFileHeader(BITMAPFILEHEADER* fh, const BITMAPINFO* info, SIZE_T size) {
+// Bytes of a packed DIB before its pixels: the header, the bit-field masks after a 40-byte
+// header, and the colour table the header announces (as PackedDibToBitmap reads them).
+size_t PixelOffset(const BITMAPINFOHEADER& h) {
+    size_t entries = h.biClrUsed ? h.biClrUsed : static_cast<size_t>(TableEntries(h.biBitCount));
+    size_t masks = (h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER)) ? 12 : 0;
+    return h.biSize + masks + 4 * entries;
+}
+
+void FillFileHeader(BITMAPFILEHEADER* fh, size_t offset, SIZE_T size) {
     std::memset(fh, 0, sizeof *fh);
     fh->bfType = 0x4D42;
     fh->bfSize = static_cast<DWORD>(size + sizeof *fh);
-    fh->bfOffBits =
-        static_cast<DWORD>(sizeof *fh + info->bmiHeader.biSize + 4 * TableEntries(info->bmiHeader.biBitCount));
+    fh->bfOffBits = static_cast<DWORD>(sizeof *fh + offset);
 }
 } // namespace
 
@@ -275,11 +282,13 @@ BYTE* ToBmpImage(HANDLE handle, int* length) {
     SIZE_T size = 0;
     const BITMAPINFO* info = PackedOf(handle, &owned, &size);
     BYTE* image = nullptr;
-    if (info) {
+    // A header or table that claims more than the block holds gives no image.
+    size_t offset = info ? PixelOffset(info->bmiHeader) : 0;
+    if (info && offset <= size && size <= 0x7FFFFFFF - sizeof(BITMAPFILEHEADER)) {
         image = static_cast<BYTE*>(std::malloc(size + sizeof(BITMAPFILEHEADER)));
         if (image) {
             BITMAPFILEHEADER fh;
-            FillFileHeader(&fh, info, size);
+            FillFileHeader(&fh, offset, size);
             std::memcpy(image, &fh, sizeof fh);
             std::memcpy(image + sizeof fh, info, size);
             if (length)

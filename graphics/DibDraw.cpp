@@ -1,10 +1,13 @@
 // The drawing operations of CDibBitmap that follow one pattern: lock, open a CBitmapDC on the
 // bitmap (or borrow the batch's), one platform call, close, unlock.
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
+#include "framework/Mbcs.h"
 #include "graphics/DibBitmap.h"
 #include "graphics/DrawScope.h"
+#include "graphics/FontDescription.h"
 #include "graphics/GlyphText.h"
 
 // ---- batch --------------------------------------------------------------------------------------
@@ -79,7 +82,14 @@ template <class Draw> int WithFont(CBitmapDC& dc, COLORREF colour, int pointSize
         return 0;
     CFont font;
     HFONT kept = nullptr;
-    bool created = face && *face && font.CreatePointFont(pointSize, face);
+    bool created = false;
+    if (face && *face) {
+        LOGFONTA lf = {};
+        lf.lfHeight = pointSize; // tenths of a point
+        lf.lfCharSet = DEFAULT_CHARSET;
+        std::memcpy(lf.lfFaceName, face, mbcs::CutAtCharBoundary(face, std::strlen(face), LF_FACESIZE - 1));
+        created = CreateRoundedPointFont(font, lf) != 0;
+    }
     if (created)
         kept = dc.SelectFontHandle(font.GetHandle());
     if (colour != kNoColour)

@@ -21,8 +21,8 @@ void CDibBitmap::RotateFrom(CDibBitmap* source, int x, int y, int w, int h, int 
             for (int X = rot.minX; X <= rot.maxX; ++X) {
                 double sx, sy;
                 rot.MapBack(X, Y, &sx, &sy);
-                int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
-                if (ix < 0 || ix >= sw || iy < 0 || iy >= sh)
+                int ix, iy;
+                if (!effects::SourceCell(sx, sy, sw, sh, &ix, &iy))
                     continue;
                 COLORREF p = source->GetPixel(srcX + ix, srcY + iy);
                 COLORREF r = source->GetPixel(srcX + ix + 1, srcY + iy);

@@ -48,11 +48,86 @@ int CDibBitmap::BuildMaskFrom(CDibBitmap& mask) {
         return 0;
     int ok = mask.CreateDib(info, nullptr, kNoColour);
     std::free(info);
-    if (!ok)
+    if (!ok || !mask.GetBits())
         return 0;
     mask.SetAllMaskBits();
     return 1;
 }
+
+namespace {
+
+// Pairs each stored row of the bitmap with the mask row that shows the same image row. The mask
+// is always stored bottom-up; the bitmap either way.
+struct MaskRows {
+    BYTE* pixels;
+    int stride;
+    BYTE* mask;
+    int maskStride;
+    int height;
+    bool topDown;
+    BYTE* Pixels(int stored) const { return pixels + static_cast<size_t>(stride) * stored; }
+    BYTE* Mask(int stored) const {
+        int maskRow = topDown ? height - 1 - stored : stored;
+        return mask + static_cast<size_t>(maskStride) * maskRow;
+    }
+};
+
+// AND masks that clear the mask bit of column x (byte x / 8, bit 0x80 shifted right by x mod 8).
+constexpr BYTE kClearBit[8] = {0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE};
+
+// Pixels of Bytes bytes equal to the key become 0 (black); every other pixel clears its mask bit.
+template <int Bytes> void WalkDirect(const MaskRows& rows, int width, const BYTE (&key)[4]) {
+    for (int i = 0; i < rows.height; ++i) {
+        BYTE* p = rows.Pixels(i);
+        BYTE* m = rows.Mask(i);
+        for (int x = 0; x < width; ++x, p += Bytes) {
+            bool match = true;
+            for (int b = 0; b < Bytes; ++b)
+                match = match && p[b] == key[b];
+            if (match) {
+                for (int b = 0; b < Bytes; ++b)
+                    p[b] = 0;
+            } else {
+                m[x >> 3] &= kClearBit[x & 7];
+            }
+        }
+    }
+}
+
+void Walk8(const MaskRows& rows, int width, BYTE key, BYTE black) {
+    for (int i = 0; i < rows.height; ++i) {
+        BYTE* p = rows.Pixels(i);
+        BYTE* m = rows.Mask(i);
+        for (int x = 0; x < width; ++x) {
+            if (p[x] == key)
+                p[x] = black;
+            else
+                m[x >> 3] &= kClearBit[x & 7];
+        }
+    }
+}
+
+// Two pixels per byte, high nibble first; the columns run over the row's padding too.
+void Walk4(const MaskRows& rows, BYTE key, BYTE black) {
+    for (int i = 0; i < rows.height; ++i) {
+        BYTE* p = rows.Pixels(i);
+        BYTE* m = rows.Mask(i);
+        for (int b = 0, x = 0; b < rows.stride; ++b, x += 2) {
+            BYTE byte = p[b];
+            if ((byte >> 4) == key)
+                byte = static_cast<BYTE>((byte & 0x0F) | (black << 4));
+            else
+                m[x >> 3] &= kClearBit[x & 7];
+            if ((byte & 0x0F) == key)
+                byte = static_cast<BYTE>((byte & 0xF0) | black);
+            else
+                m[(x + 1) >> 3] &= kClearBit[(x + 1) & 7];
+            p[b] = byte;
+        }
+    }
+}
+
+} // namespace
 
 template <class Pixel> void CDibBitmap::MakeMaskDirect(COLORREF colour, int bytes) {
     CDibBitmap mask;
@@ -87,20 +162,17 @@ template <class Pixel> void CDibBitmap::MakeMaskDirect(COLORREF colour, int byte
             key = static_cast<Pixel>(colour);
     }
     ::GdiFlush();
-    int stride = Stride();
-    mask.BeginDraw();
-    for (int i = 0; i < m_height; ++i) {
-        BYTE* p = static_cast<BYTE*>(m_bits) + static_cast<size_t>(stride) * i;
-        for (int x = 0; x < m_width; ++x, p += bytes) {
-            Pixel value = 0;
-            std::memcpy(&value, p, static_cast<size_t>(bytes));
-            if (value == key)
-                std::memset(p, 0, static_cast<size_t>(bytes));
-            else
-                mask.ClearMaskBit(x, m_height - 1 - i);
-        }
-    }
-    mask.EndDraw();
+    const BYTE keyBytes[4] = {static_cast<BYTE>(key), static_cast<BYTE>(key >> 8),
+                              static_cast<BYTE>(static_cast<DWORD>(key) >> 16),
+                              static_cast<BYTE>(static_cast<DWORD>(key) >> 24)};
+    MaskRows rows = {static_cast<BYTE*>(m_bits), Stride(), static_cast<BYTE*>(mask.GetBits()),
+                     DibStride(1, m_width), m_height, IsTopDown()};
+    if (bytes == 4)
+        WalkDirect<4>(rows, m_width, keyBytes);
+    else if (bytes == 3)
+        WalkDirect<3>(rows, m_width, keyBytes);
+    else
+        WalkDirect<2>(rows, m_width, keyBytes);
     m_mask.DeleteObject();
     m_mask.CGdiObject::Attach(mask.Detach());
 }
@@ -124,39 +196,12 @@ void CDibBitmap::MakeMaskIndexed(COLORREF colour, int bits) {
     BYTE key = static_cast<BYTE>(m_palette.GetNearestPaletteIndex(colour));
     BYTE black = static_cast<BYTE>(m_palette.GetNearestPaletteIndex(RGB(0, 0, 0)));
     ::GdiFlush();
-    int stride = Stride();
-    BYTE* row = static_cast<BYTE*>(m_bits);
-    mask.BeginDraw();
-    if (bits == 8) {
-        for (int i = 0; i < m_height; ++i, row += stride) {
-            for (int x = 0; x < m_width; ++x) {
-                if (row[x] == key)
-                    row[x] = black;
-                else
-                    mask.ClearMaskBit(x, m_height - 1 - i);
-            }
-        }
-    } else {
-        // Two pixels per byte, high nibble first, the columns running over the row's padding.
-        int image = stride * m_height;
-        int column = 0, i = 0;
-        int padded = (m_width + 7) / 8 * 8;
-        for (int b = 0; b < image; ++b) {
-            BYTE& byte = row[b];
-            for (int half = 0; half < 2; ++half) {
-                int shift = half == 0 ? 4 : 0;
-                if (((byte >> shift) & 0x0F) == key)
-                    byte = static_cast<BYTE>((byte & ~(0x0F << shift)) | ((black & 0x0F) << shift));
-                else
-                    mask.ClearMaskBit(column, m_height - 1 - i);
-                if (++column >= padded) {
-                    column = 0;
-                    ++i;
-                }
-            }
-        }
-    }
-    mask.EndDraw();
+    MaskRows rows = {static_cast<BYTE*>(m_bits), Stride(), static_cast<BYTE*>(mask.GetBits()),
+                     DibStride(1, m_width), m_height, IsTopDown()};
+    if (bits == 8)
+        Walk8(rows, m_width, key, black);
+    else
+        Walk4(rows, static_cast<BYTE>(key & 0x0F), static_cast<BYTE>(black & 0x0F));
     m_mask.DeleteObject();
     m_mask.CGdiObject::Attach(mask.Detach());
 }

@@ -35,6 +35,14 @@ void Rotation::MapBack(int X, int Y, double* sx, double* sy) const {
     *sy = cy + std::sin(-theta) * (X - cx) + std::cos(-theta) * (Y - cy);
 }
 
+bool SourceCell(double sx, double sy, int w, int h, int* ix, int* iy) {
+    if (!(sx >= 0 && sy >= 0 && sx < w && sy < h)) // NaN is outside too
+        return false;
+    *ix = static_cast<int>(sx);
+    *iy = static_cast<int>(sy);
+    return true;
+}
+
 void ClampSource(int* w, int* h, int sourceW, int sourceH, int srcX, int srcY) {
     if (*w >= sourceW - srcX)
         *w = sourceW - srcX;

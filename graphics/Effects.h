@@ -15,6 +15,10 @@ struct Rotation {
     int minX, minY, maxX, maxY;
 };
 
+// The source cell (ix, iy) of a mapped-back point, when the point lies inside a w x h source:
+// 0 <= sx < w and 0 <= sy < h. A point between -1 and 0 is outside, though it truncates to 0.
+bool SourceCell(double sx, double sy, int w, int h, int* ix, int* iy);
+
 // Clamps the source size to what lies right of and below (srcX, srcY) (only when it reaches it).
 void ClampSource(int* w, int* h, int sourceW, int sourceH, int srcX, int srcY);
 

@@ -40,12 +40,28 @@ LOGFONTA FontDescriptionToLogFont(const char* face, int size, const CString& sty
     return lf;
 }
 
+int PointSizeToFontHeight(int tenths) {
+    HDC screen = ::GetDC(nullptr);
+    int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen)
+        ::ReleaseDC(nullptr, screen);
+    if (dpi <= 0)
+        dpi = 96;
+    return -::MulDiv(tenths < 0 ? -tenths : tenths, dpi, 720);
+}
+
+BOOL CreateRoundedPointFont(CFont& font, const LOGFONTA& tenthsFont) {
+    LOGFONTA lf = tenthsFont;
+    lf.lfHeight = PointSizeToFontHeight(tenthsFont.lfHeight);
+    return font.CreateFontIndirect(&lf);
+}
+
 CFont* CreateFontFromDescription(const char* face, int size, const CString& style) {
     LOGFONTA lf = FontDescriptionToLogFont(face, size, style);
     CFont* font = new (std::nothrow) CFont;
     if (!font)
         return nullptr;
-    if (!font->CreatePointFontIndirect(&lf)) {
+    if (!CreateRoundedPointFont(*font, lf)) {
         delete font;
         return nullptr;
     }

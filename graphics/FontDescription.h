@@ -11,6 +11,12 @@
 // The logical font of a description (face truncated to 31 bytes, height = -size).
 LOGFONTA FontDescriptionToLogFont(const char* face, int size, const CString& style);
 
+// Character height in screen pixels (negative, as a font height) of a size in tenths of a
+// point of either sign, rounded to the nearest pixel as MulDiv rounds.
+int PointSizeToFontHeight(int tenths);
+// Creates the font of a logical font whose height is given in tenths of a point.
+BOOL CreateRoundedPointFont(CFont& font, const LOGFONTA& tenthsFont);
+
 // A new point font, owned by the caller; null when the platform cannot create it.
 CFont* CreateFontFromDescription(const char* face, int size, const CString& style);
 

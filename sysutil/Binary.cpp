@@ -81,7 +81,9 @@ int CBinary::EffectiveSize() const {
         return m_length;
     if (m_focusOffset >= m_length)
         return 0;
-    return m_focusLength >= 0 ? m_focusLength : m_length - m_focusOffset;
+    // Never past the block, whatever the focus length says.
+    const int rest = m_length - m_focusOffset;
+    return (m_focusLength >= 0 && m_focusLength < rest) ? m_focusLength : rest;
 }
 
 int CBinary::SetSize(int size) {

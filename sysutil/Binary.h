@@ -19,6 +19,7 @@ public:
     CBinary& operator=(const CBinary&) = delete;
     virtual ~CBinary();
 
+    // The bytes the focus window shows; the size never reaches past the block.
     virtual BYTE* EffectiveData() const;
     virtual int EffectiveSize() const;
     // 0 while locked or when the allocation fails. Keeps the first bytes, zero-fills the rest.

@@ -9,6 +9,7 @@
 
 #include "framework/Mbcs.h"
 #include "sysutil/AccountSecurity.h"
+#include "sysutil/PathText.h"
 #include "sysutil/ScopedHandle.h"
 
 namespace {
@@ -16,6 +17,13 @@ namespace {
 const char kEveryone[] = "Everyone";
 
 CreationSecurityHook g_creationHook = nullptr;
+
+int ShareExists(const char* share) {
+    DWORD attributes = GetFileAttributesA(CString(share) + "\\");
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+}
+
+UncShareProbe g_shareProbe = ShareExists;
 
 SECURITY_ATTRIBUTES* Observe(SECURITY_ATTRIBUTES* attributes) {
     if (g_creationHook)
@@ -111,6 +119,12 @@ int ScheduleDeletion(CString path, bool directory) {
 
 } // namespace
 
+UncShareProbe SetUncShareProbe(UncShareProbe probe) {
+    UncShareProbe old = g_shareProbe;
+    g_shareProbe = probe ? probe : ShareExists;
+    return old;
+}
+
 CreationSecurityHook SetCreationSecurityHook(CreationSecurityHook hook) {
     CreationSecurityHook old = g_creationHook;
     g_creationHook = hook;
@@ -119,38 +133,15 @@ CreationSecurityHook SetCreationSecurityHook(CreationSecurityHook hook) {
 
 int CleanPath(CString& path) {
     path.Trim();
-    const char* s = path.GetString();
-    const int n = path.GetLength();
-    std::string out;
-    out.reserve(static_cast<size_t>(n));
-    int i = 0;
-    bool prevBackslash = false;
-    if (n >= 4 && std::strncmp(s, "\\\\?\\", 4) == 0) {
-        i = 4;
-    } else if (n >= 2 && s[0] == '\\' && s[1] == '\\') {
-        if (GetFileAttributesA(s) == INVALID_FILE_ATTRIBUTES)
+    bool unc = false;
+    CString clean = CleanPathText(path, &unc);
+    // A UNC path may name something still to be created: its server and share must exist.
+    if (unc) {
+        CString share = UncShareRoot(clean);
+        if (share.IsEmpty() || !g_shareProbe(share))
             return 0;
-        out = "\\\\";
-        i = 2;
-        prevBackslash = true;
     }
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (IsPathLead(c)) {
-            // A lead byte cut off by the end of the text is copied alone.
-            out += s[i++];
-            if (i < n)
-                out += s[i++];
-            prevBackslash = false;
-            continue;
-        }
-        if (c != '"' && !(c == '\\' && prevBackslash))
-            out += static_cast<char>(c);
-        prevBackslash = c == '\\';
-        ++i;
-    }
-    path = CString(out);
-    path.Trim();
+    path = clean;
     return 1;
 }
 
@@ -165,7 +156,9 @@ int CreateDirectoryChain(CString path) {
     if (!CleanPath(path))
         return 0;
     const int n = path.GetLength();
-    for (int i = 1; i < n;) {
+    // The server and share of a UNC path are there already (cleaning made sure).
+    CString share = UncShareRoot(path);
+    for (int i = share.IsEmpty() ? 1 : share.GetLength() + 1; i < n;) {
         unsigned char c = static_cast<unsigned char>(path.GetAt(i));
         if (IsPathLead(c)) {
             i += 2;

@@ -8,7 +8,8 @@
 #include "framework/String.h"
 
 // Trims, drops double quotes and the \\?\ prefix, collapses runs of backslashes (keeping the
-// two of a UNC path). 0 only when a UNC path does not exist; the path is then only trimmed.
+// two of a UNC path, quoted or not). 0 only when the server and share of a UNC path do not
+// exist (the rest of it need not); the path is then only trimmed.
 int CleanPath(CString& path);
 
 int CreateOpenDirectory(CString path);
@@ -50,6 +51,11 @@ int LongPathName(CString path, CString& out);
 // Long path of a loaded module; a null or empty name means the program itself.
 int GetModuleLongPath(const char* moduleName, CString& out);
 CString GetModulePath(const char* moduleName);
+
+// Test seam: decides whether a UNC share (\\server\share) exists; 1 when it does. The
+// default asks the platform for the share's attributes. Null restores it; returns the previous.
+using UncShareProbe = int (*)(const char* share);
+UncShareProbe SetUncShareProbe(UncShareProbe probe);
 
 // Test seam: called by every creating function with the security attributes it passes to the
 // platform (null for default security), while they are valid. Returns the previous hook.

@@ -25,9 +25,10 @@ const RootName kRoots[] = {
     {"HKEY_USERS", 10, HKEY_USERS},
 };
 
-// Top-level keys that a path may never delete as a whole.
-const char* const kProtected[] = {"AppEvent", "Control Panel", "EUDC",   "Software", "Hardware",
-                                  "CLSID",    "Network",       "System", "Security", ".Default"};
+// Top-level keys that a path may never delete as a whole ("AppEvent" as well as the real
+// "AppEvents").
+const char* const kProtected[] = {"AppEvents", "AppEvent", "Control Panel", "EUDC",     "Software", "Hardware",
+                                  "CLSID",     "Network",  "System",        "Security", ".Default"};
 
 void PlatformSleep(DWORD milliseconds) {
     Sleep(milliseconds);

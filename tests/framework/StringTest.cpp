@@ -42,3 +42,45 @@ TEST(CString, ReplaceWorksOnWholeCharacters) {
     EXPECT_EQ(2, s.Replace(".", "P"));
     EXPECT_EQ(CString("1P2") + kSo + "P3", s);
 }
+
+TEST(CString, TrimRightKeepsDoubleByteCharactersWhole) {
+    // Bytes read as characters from the start: a blank that is the second byte of a lead-byte
+    // pair belongs to that character and stays.
+    struct Case {
+        const char* text;
+        const char* trimmed;
+    } cases[] = {
+        {"a\x81\x20", "a\x81\x20"},         // lead byte and blank are one unit
+        {"a\x81\x20 \t", "a\x81\x20"},      // the blanks after it go
+        {"\x95\x5C  ", "\x95\x5C"},         // 表
+        {"x\x83\x5C\r\n", "x\x83\x5C"},     // ソ
+        {"a \x81", "a \x81"},               // a lead byte cut off by the end is a character
+        {"   ", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CString s(c.text);
+        s.TrimRight();
+        EXPECT_EQ(CString(c.trimmed), s);
+    }
+}
+
+TEST(CString, EmptyPatternIsFoundOnACharacterBoundary) {
+    struct Case {
+        const char* text;
+        int start, expected;
+    } cases[] = {
+        {"\xFA\x63", 1, 2},   // start on a trail byte: the next boundary
+        {"\xFA\x63", 0, 0},
+        {"\xFA\x63", 2, 2},   // the end of the text is a boundary
+        {"\xFA\x63", 3, -1},  // past the end
+        {"a\x95\x5Cz", 2, 3}, // the trail byte of 表
+        {"a\x95\x5Cz", 3, 3},
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " from " << c.start);
+        EXPECT_EQ(c.expected, CString(c.text).Find("", c.start));
+    }
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CraftedBmp.h"
 #include "GdiCount.h"
 #include "GraphicsTestIds.h"
 #include "graphics/DibBitmap.h"
@@ -83,6 +84,40 @@ TEST(DibBitmap, LoadFileRefusesAReversedSignature) {
     EXPECT_FALSE(bitmap.IsValid());
     EXPECT_TRUE(bitmap.m_origin.IsEmpty());
     EXPECT_EQ(0, bitmap.LoadFile("no such file.bmp"));
+}
+
+TEST(DibBitmap, LoadFileRefusesMalformedFiles) {
+    using crafted::BmpFields;
+    auto with = [](void (*change)(BmpFields&)) {
+        BmpFields f;
+        change(f);
+        return crafted::MakeBmp(f);
+    };
+    std::vector<BYTE> cut = crafted::MakeBmp({});
+    cut.resize(34);
+    struct Case {
+        const char* name;
+        std::vector<BYTE> file;
+    } cases[] = {
+        {"8-bit 100x100 with 10 bytes of pixels", with([](BmpFields& f) { f.width = f.height = 100; f.pixels = 10; })},
+        {"pixel offset 100000", with([](BmpFields& f) { f.offset = 100000; })},
+        {"34 bytes, cut inside the info header", cut},
+        {"colour count 0x7FFFFFFF", with([](BmpFields& f) { f.colours = 0x7FFFFFFF; f.tableEntries = 256; })},
+        {"24-bit 64x64 with one row of pixels", with([](BmpFields& f) { f.bits = 24; f.width = f.height = 64; f.pixels = 192; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll("crafted.bmp", c.file);
+        CDibBitmap bitmap;
+        EXPECT_EQ(0, bitmap.LoadFile("crafted.bmp"));
+        EXPECT_FALSE(bitmap.IsValid());
+        EXPECT_EQ(nullptr, bitmap.m_info);
+    }
+    // The same builder's good files load, top-down ones too.
+    WriteAll("crafted.bmp", with([](BmpFields& f) { f.bits = 24; f.height = -3; }));
+    CDibBitmap good;
+    EXPECT_EQ(1, good.LoadFile("crafted.bmp"));
+    EXPECT_EQ(3, good.GetHeight());
 }
 
 TEST(DibBitmap, OriginDecidesWhatReleaseDeletes) {
@@ -212,6 +247,25 @@ TEST(DibBitmap, PixelAddressCountsRowsFromTheTop) {
     EXPECT_EQ(0x33, p[0]);
     EXPECT_EQ(0x22, p[1]);
     EXPECT_EQ(0x11, p[2]);
+
+    // Outside the bitmap there is no address.
+    const POINT outside[] = {{100, 100}, {-1, 0}, {0, -1}, {5, 0}, {0, 3}, {5, 3}, {-100000, 2}};
+    for (const POINT& pt : outside)
+        EXPECT_EQ(nullptr, b.GetPixelAddress(pt.x, pt.y)) << pt.x << "," << pt.y;
+    EXPECT_EQ(static_cast<BYTE*>(b.GetBits()) + 4 * 3, b.GetPixelAddress(4, 2));
+
+    // A bitmap stored top-down keeps its top row first.
+    BITMAPINFO* info = nullptr;
+    int size = 0;
+    ASSERT_TRUE(BuildInfo(24, &info, &size, 5, -3));
+    CDibBitmap topDown;
+    ASSERT_TRUE(topDown.CreateDib(info, nullptr));
+    std::free(info);
+    EXPECT_EQ(static_cast<BYTE*>(topDown.GetBits()), topDown.GetPixelAddress(0, 0));
+    topDown.SetPixel(1, 2, RGB(0x11, 0x22, 0x33));
+    ::GdiFlush();
+    EXPECT_EQ(0x33, topDown.GetPixelAddress(1, 2)[0]);
+    EXPECT_EQ(static_cast<BYTE*>(topDown.GetBits()) + stride * 2 + 3, topDown.GetPixelAddress(1, 2));
 }
 
 // ---- conversions and files ---------------------------------------------------------------------
@@ -230,6 +284,53 @@ TEST(DibBitmap, BmpImageOfAnEightBitPackedDib) {
     EXPECT_EQ(static_cast<DWORD>(length), fh->bfSize);
     EXPECT_EQ(static_cast<int>(::GlobalSize(packed)) + 14, length);
     std::free(image);
+    ::GlobalFree(packed);
+}
+
+TEST(DibBitmap, BmpImageOffsetFollowsTheTableThatIsWritten) {
+    // A packed 8-bit DIB with 4 colours: the pixels follow at 14 + 40 + 16 = 70.
+    const int w = 6, h = 4, stride = DibStride(8, w);
+    const RGBQUAD table[4] = {{0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
+    HGLOBAL packed = ::GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, 40 + sizeof table + stride * h);
+    ASSERT_NE(nullptr, packed);
+    BITMAPINFOHEADER* header = static_cast<BITMAPINFOHEADER*>(packed);
+    header->biSize = 40;
+    header->biWidth = w;
+    header->biHeight = h;
+    header->biPlanes = 1;
+    header->biBitCount = 8;
+    header->biClrUsed = 4;
+    std::memcpy(header + 1, table, sizeof table);
+    BYTE* pixels = reinterpret_cast<BYTE*>(header + 1) + sizeof table;
+    for (int row = 0; row < h; ++row)
+        for (int x = 0; x < w; ++x)
+            pixels[row * stride + x] = static_cast<BYTE>((x + row) % 4); // stored bottom-up
+    int length = 0;
+    BYTE* image = ToBmpImage(packed, &length);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(70u, reinterpret_cast<const BITMAPFILEHEADER*>(image)->bfOffBits);
+    EXPECT_EQ(70 + stride * h, length);
+    std::free(image);
+
+    ASSERT_TRUE(SaveBmp("fourcolours.bmp", packed));
+    CDibBitmap loaded;
+    ASSERT_TRUE(loaded.LoadFile("fourcolours.bmp"));
+    const COLORREF colours[4] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            EXPECT_EQ(colours[(x + h - 1 - y) % 4], loaded.GetPixel(x, y)) << x << "," << y;
+
+    // Bit fields after a 40-byte header count too; a table that would lie past the block is refused.
+    header->biBitCount = 16;
+    header->biCompression = BI_BITFIELDS;
+    header->biClrUsed = 0;
+    image = ToBmpImage(packed, &length);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(14u + 40 + 12, reinterpret_cast<const BITMAPFILEHEADER*>(image)->bfOffBits);
+    std::free(image);
+    header->biClrUsed = 65536;
+    EXPECT_EQ(nullptr, ToBmpImage(packed, &length));
+    EXPECT_EQ(0, length);
     ::GlobalFree(packed);
 }
 

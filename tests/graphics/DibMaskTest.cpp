@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 #include <vector>
 
 #include "graphics/DibBitmap.h"
+#include "graphics/DibConvert.h"
 #include "graphics/TileGrid.h"
 
 namespace {
@@ -38,6 +40,17 @@ bool MaskBit(CBitmap* mask, int x, int y, int h) {
     mask->GetBitmap(&bm);
     const BYTE* row = static_cast<const BYTE*>(bm.bmBits) + bm.bmWidthBytes * (h - 1 - y);
     return (row[x / 8] & (0x80 >> (x % 8))) != 0;
+}
+
+// A blank bitmap stored bottom-up, or top-down (a negative height in the header it is made from).
+bool CreateOriented(CDibBitmap& b, int bits, int w, int h, bool topDown) {
+    BITMAPINFO* info = nullptr;
+    int size = 0;
+    if (!BuildInfo(bits, &info, &size, w, topDown ? -h : h))
+        return false;
+    bool ok = b.CreateDib(info, nullptr) != 0;
+    std::free(info);
+    return ok;
 }
 
 } // namespace
@@ -89,6 +102,40 @@ TEST(DibMask, MaskByDepth) {
                 else
                     EXPECT_EQ(RGB(255, 255, 255), b.GetPixel(x, y));
             }
+    }
+}
+
+TEST(DibMask, EveryBuilderFollowsTheBitmapsOwnOrientation) {
+    // 10 x 3, white, with the whole top row and a few scattered pixels blue: rows that are not
+    // alike and a row that crosses a byte of the mask.
+    const int w = 10, h = 3;
+    auto keyed = [](int x, int y) { return y == 0 || (x * 7 + y * 3) % 5 == 0; };
+    struct Case {
+        int bits;
+        bool topDown;
+    } cases[] = {{32, false}, {32, true}, {24, false}, {24, true}, {16, false},
+                 {16, true},  {8, false}, {8, true},   {4, false},  {4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << (c.topDown ? " bits, top-down" : " bits, bottom-up"));
+        CDibBitmap b;
+        ASSERT_TRUE(CreateOriented(b, c.bits, w, h, c.topDown));
+        b.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (keyed(x, y))
+                    b.SetPixel(x, y, RGB(0, 0, 255));
+        b.SetTransparentColor(b.GetPixel(0, 0)); // what the depth stores for blue
+        ASSERT_NE(nullptr, b.GetMask());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                EXPECT_EQ(keyed(x, y), MaskBit(b.GetMask(), x, y, h)) << x << "," << y;
+                EXPECT_EQ(keyed(x, y) ? RGB(0, 0, 0) : RGB(255, 255, 255), b.GetPixel(x, y)) << x << "," << y;
+            }
+        // Drawn with its mask, the keyed pixels show the target.
+        Target t(w, h, kTarget);
+        b.DrawTo(&t.dc, 0, 0);
+        EXPECT_EQ(kTarget, t.At(4, 0));
+        EXPECT_EQ(RGB(255, 255, 255), t.At(4, 1));
     }
 }
 

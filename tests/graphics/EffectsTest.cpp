@@ -54,6 +54,37 @@ TEST(Effects, RotateByNinetyTurnsTheBox) {
     EXPECT_EQ(3, bounds.top);
 }
 
+TEST(Effects, RotatedPointsJustOutsideTheSourceAreLeftAlone) {
+    // At 30 degrees some destination pixels map back to a source coordinate between -1 and 0:
+    // they lie outside the source and keep the destination's colour, like every other outside
+    // point; the points that map inside are written.
+    const int w = 6, h = 4, x = 2, y = 2;
+    CDibBitmap source, target;
+    ASSERT_TRUE(source.CreateBlank(24, w, h));
+    source.FillSolidRect(0, 0, w, h, RGB(255, 0, 0));
+    ASSERT_TRUE(target.CreateBlank(24, 16, 16));
+    target.FillSolidRect(0, 0, 16, 16, kBack);
+    target.RotateFrom(&source, x, y, w, h, 0, 0, 30, nullptr);
+    effects::Rotation rot(w, h, 30);
+    int nearMisses = 0, inside = 0;
+    for (int Y = rot.minY; Y <= rot.maxY; ++Y)
+        for (int X = rot.minX; X <= rot.maxX; ++X) {
+            double sx, sy;
+            rot.MapBack(X, Y, &sx, &sy);
+            bool in = sx >= 0 && sy >= 0 && sx < w && sy < h;
+            bool nearMiss = !in && sx > -1 && sy > -1 && sx < w && sy < h;
+            nearMisses += nearMiss;
+            inside += in;
+            COLORREF got = target.GetPixel(X + x - rot.minX, Y + y - rot.minY);
+            if (in)
+                EXPECT_NE(kBack, got) << X << "," << Y;
+            else
+                EXPECT_EQ(kBack, got) << X << "," << Y << " maps to " << sx << "," << sy;
+        }
+    EXPECT_GT(nearMisses, 0) << "the angle gives points between -1 and 0";
+    EXPECT_GT(inside, 10);
+}
+
 TEST(Effects, ShadeMultipliesByTheRedChannel) {
     struct Case {
         COLORREF grey;

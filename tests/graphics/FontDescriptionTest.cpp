@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "GdiCount.h"
+#include "graphics/DibBitmap.h"
 #include "graphics/FontDescription.h"
 
 TEST(FontDescription, StyleWords) {
@@ -50,6 +52,48 @@ TEST(FontDescription, SizeInTenthsOfAPointEitherSign) {
         font->GetLogFont(&lf);
         EXPECT_EQ(-(9 * dpi / 72), lf.lfHeight) << size;
     }
+}
+
+namespace {
+// Height of a text measured in a memory DC with a font of the given pixel height.
+int MeasuredHeight(int fontHeight, const char* face) {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    LOGFONTA lf = {};
+    lf.lfHeight = fontHeight;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(lf.lfFaceName, face);
+    HFONT font = ::CreateFontIndirectA(&lf);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    RECT r = {0, 0, 0, 0};
+    ::DrawTextA(dc, "Ag", -1, &r, DT_CALCRECT | DT_EXTERNALLEADING | DT_EXPANDTABS);
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+    ::DeleteDC(dc);
+    return r.bottom - r.top;
+}
+} // namespace
+
+TEST(FontDescription, PointSizesRoundToTheNearestPixel) {
+    HDC screen = ::GetDC(nullptr);
+    int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    // 11 points at 96 dpi are 14.67 pixels: 15, not 14.
+    for (int size : {110, -110, 105, 75, 90}) {
+        SCOPED_TRACE(size);
+        std::unique_ptr<CFont> font(CreateFontFromDescription("Arial", size, CString()));
+        ASSERT_TRUE(font);
+        LOGFONTA lf;
+        font->GetLogFont(&lf);
+        EXPECT_EQ(-::MulDiv(std::abs(size), dpi, 720), lf.lfHeight);
+    }
+    // Text with a font: measured as with a font of the rounded height, which is not the cut one.
+    const int rounded = -::MulDiv(110, dpi, 720), cut = -(110 * dpi / 720);
+    ASSERT_NE(MeasuredHeight(rounded, "Arial"), MeasuredHeight(cut, "Arial")) << "the face tells them apart";
+    CDibBitmap b;
+    ASSERT_TRUE(b.CreateBlank(24, 100, 40));
+    RECT r = {0, 0, 0, 0};
+    ASSERT_TRUE(b.MeasureTextFont(&r, CString("Ag"), 110, CString("Arial")));
+    EXPECT_EQ(MeasuredHeight(rounded, "Arial"), r.bottom - r.top);
 }
 
 TEST(FontDescription, LongFaceNamesAreCutAtACharacter) {

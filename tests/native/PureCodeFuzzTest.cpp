@@ -3,6 +3,7 @@
 // come from a fixed seed, so every run checks the same cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -71,6 +72,39 @@ TEST(PureCodeFuzz, StringOperationsOnArbitraryBytes) {
         EXPECT_LE(head.GetLength(), s.GetLength());
         s.MakeLower();
         s.MakeUpper();
+    }
+}
+
+// Offsets where a character starts, as the scanners read the text (the end included).
+std::vector<size_t> Boundaries(const std::string& s) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i < s.size(); i += mbcs::CharLen(s.data(), i, s.size()))
+        at.push_back(i);
+    at.push_back(s.size());
+    return at;
+}
+
+TEST(PureCodeFuzz, TrimRightAndEmptyFindStopOnCharacterBoundaries) {
+    std::mt19937 rng(2112);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = RandomBytes(rng, 24);
+        std::vector<size_t> bounds = Boundaries(text);
+        CString s(text);
+        s.TrimRight();
+        size_t n = static_cast<size_t>(s.GetLength());
+        // A prefix that ends on a boundary, with only single-byte blanks cut after it.
+        ASSERT_EQ(text.substr(0, n), s.Str());
+        EXPECT_TRUE(std::find(bounds.begin(), bounds.end(), n) != bounds.end()) << n;
+        for (size_t k = n; k < text.size(); ++k)
+            EXPECT_TRUE(mbcs::IsSpace(static_cast<unsigned char>(text[k])));
+        int start = static_cast<int>(rng() % (text.size() + 2));
+        int found = CString(text).Find("", start);
+        if (static_cast<size_t>(start) > text.size()) {
+            EXPECT_EQ(-1, found);
+        } else {
+            auto next = std::lower_bound(bounds.begin(), bounds.end(), static_cast<size_t>(start));
+            EXPECT_EQ(static_cast<int>(*next), found);
+        }
     }
 }
 

@@ -73,6 +73,17 @@ TEST_F(BinaryDump, LockedViewWithFocus) {
     EXPECT_NE(-1, g_text.Find("  00000000  EE EE EE EE 00 00 00 00  00 00 00 00 00 00 00 00  "));
 }
 
+TEST_F(BinaryDump, FocusPastTheBlockListsOnlyTheBlock) {
+    CBinary b(4, 0xAB);
+    b.SetFocus(2, 5);
+    EXPECT_EQ(2, b.EffectiveSize());
+    b.Dump("f");
+    CString expected = "f\n\nbuff = " + Address(b.GetData()) + ", length = 4, Locked, focus[2][5], substance\n\n";
+    expected += Address(b.GetData()) + "  00000000  AB AB AB AB 00 00 00 00  00 00 00 00 00 00 00 00  " +
+                CString('\xA5', 16) + "\n";
+    EXPECT_EQ(expected, g_text);
+}
+
 TEST(Binary, SizeLockAndFocus) {
     CBinary locked(3, 0x11);
     EXPECT_TRUE(locked.IsLocked());
@@ -101,6 +112,14 @@ TEST(Binary, SizeLockAndFocus) {
     b.SetFocus(5, -1);
     EXPECT_EQ(nullptr, b.EffectiveData());
     EXPECT_EQ(0, b.EffectiveSize());
+    // A focus length that runs past the block stops at its end.
+    struct Case {
+        int offset, length, size;
+    } clamped[] = {{2, 5, 3}, {0, 6, 5}, {4, 2, 1}, {1, 4, 4}, {0, 0, 0}};
+    for (const Case& c : clamped) {
+        b.SetFocus(c.offset, c.length);
+        EXPECT_EQ(c.size, b.EffectiveSize()) << c.offset << "," << c.length;
+    }
 
     // Resize counts from the focus offset.
     b.SetFocus(3, -1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "TempDir.h"
@@ -53,10 +54,92 @@ TEST(CleanPath, UncPaths) {
     EXPECT_EQ(1, CleanPath(device));
     EXPECT_EQ(CString("\\\\.\\C:\\windows"), device);
 
+    // Quoted, it keeps them too.
+    CString quoted = "\"\\\\.\\C:\\\\windows\"";
+    EXPECT_EQ(1, CleanPath(quoted));
+    EXPECT_EQ(CString("\\\\.\\C:\\windows"), quoted);
+
     CString missing = " \\\\.\\Q:\\\\nowhere\\x ";
     EXPECT_EQ(0, CleanPath(missing));
     EXPECT_EQ(CString("\\\\.\\Q:\\\\nowhere\\x"), missing);
     EXPECT_EQ(0, CreateOpenDirectory("\\\\.\\Q:\\nowhere"));
+}
+
+namespace {
+std::vector<std::string> g_probed;
+int OnlyServerShare(const char* share) {
+    g_probed.push_back(share);
+    return CString(share).CompareNoCase("\\\\server\\share") == 0;
+}
+} // namespace
+
+TEST(CleanPath, OnlyTheServerAndShareOfAUncPathMustExist) {
+    g_probed.clear();
+    UncShareProbe old = SetUncShareProbe(OnlyServerShare);
+    struct Case {
+        const char* in;
+        int result;
+        const char* out;
+    } cases[] = {
+        {"\\\\server\\share\\new\\\\dir", 1, "\\\\server\\share\\new\\dir"},
+        {" \"\\\\server\\share\\x.txt\" ", 1, "\\\\server\\share\\x.txt"},
+        {"\\\\\\server\\\\share", 1, "\\\\server\\share"},
+        {"\\\\server\\other\\new", 0, "\\\\server\\other\\new"},
+        {"\\\\server", 0, "\\\\server"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        CString path = c.in;
+        EXPECT_EQ(c.result, CleanPath(path));
+        EXPECT_EQ(CString(c.out), path);
+    }
+    // A path without a share is refused without asking.
+    EXPECT_EQ((std::vector<std::string>{"\\\\server\\share", "\\\\server\\share", "\\\\server\\share",
+                                        "\\\\server\\other"}),
+              g_probed);
+    SetUncShareProbe(old);
+}
+
+// A share \\nerixsrv\share: Wine serves UNC paths from the prefix's dosdevices\unc folder.
+class UncShare : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char prefix[MAX_PATH] = {};
+        DWORD n = GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
+        if (n == 0 || n >= sizeof prefix || prefix[0] != '/')
+            GTEST_SKIP() << "needs Wine's UNC folder";
+        std::string unc = std::string("Z:") + prefix + "/dosdevices/unc";
+        for (char& c : unc)
+            if (c == '/')
+                c = '\\';
+        CreateDirectoryA(unc.c_str(), nullptr);
+        m_server = unc + "\\nerixsrv";
+        CreateDirectoryA(m_server.c_str(), nullptr);
+        m_share.reset(new TempDir(m_server + "\\share"));
+        ASSERT_TRUE(IsDirectory("\\\\nerixsrv\\share"));
+    }
+    void TearDown() override {
+        m_share.reset();
+        if (!m_server.empty())
+            RemoveDirectoryA(m_server.c_str());
+    }
+    std::string m_server;
+    std::unique_ptr<TempDir> m_share;
+};
+
+TEST_F(UncShare, NewPathsOnAnExistingShareAreCreated) {
+    const std::string share = "\\\\nerixsrv\\share";
+    EXPECT_EQ(1, CreateDirectoryChain((share + "\\new\\表\\ソ").c_str()));
+    EXPECT_TRUE(IsDirectory(share + "\\new\\表\\ソ"));
+    EXPECT_EQ(1, CreateOpenDirectory(("\"" + share + "\\one\"").c_str()));
+    EXPECT_TRUE(IsDirectory(share + "\\one"));
+    EXPECT_EQ(1, WriteWholeFile((" \"" + share + "\\\\new\\file.txt\" ").c_str(), "abc", 3));
+    EXPECT_EQ("abc", ReadBytes(m_share->Path("new\\file.txt")));
+
+    // A share that does not exist stays refused.
+    EXPECT_EQ(0, CreateDirectoryChain("\\\\nerixsrv\\noshare\\x"));
+    EXPECT_EQ(0, WriteWholeFile("\\\\nerixsrv\\noshare\\file.txt", "abc", 3));
+    EXPECT_EQ(0, CreateOpenDirectory("\\\\nerixsrv"));
 }
 
 class FileUtil : public ::testing::Test {

@@ -226,6 +226,11 @@ TEST_F(RegistryStore, ValuesInEveryForm) {
     EXPECT_EQ(1, store.WriteBinary(base, "b", "focus", focused));
     EXPECT_EQ(std::string("\xA2\xA3\xA4"), Raw("b", "focus", &type));
     EXPECT_EQ(DWORD(REG_BINARY), type);
+    // A focus that runs past its 4-byte block stores only the bytes inside the block.
+    CBinary shortBlock(4, 0x5C);
+    shortBlock.SetFocus(2, 5);
+    EXPECT_EQ(1, store.WriteBinary("b", "past", shortBlock));
+    EXPECT_EQ(std::string("\x5C\x5C"), Raw("b", "past", &type));
     CBinary read;
     EXPECT_EQ(1, store.ReadBinary("b", "focus", &read));
     EXPECT_EQ(3, read.GetLength());
@@ -331,10 +336,25 @@ TEST_F(RegistryStore, DeleteTreeOfValuesAndLongNames) {
     EXPECT_FALSE(KeyExists("own"));
 }
 
+TEST(RegistryStoreGuard, AppEventsOfTheUserSurvive) {
+    // A marker below the real key; the guard must leave the whole tree in place.
+    HKEY marker = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "AppEvents\\NerixMarker", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &marker, nullptr));
+    RegCloseKey(marker);
+    CRegistryStore user("HKEY_CURRENT_USER");
+    EXPECT_EQ(0, user.DeleteTree(CString("AppEvents")));
+    HKEY key = nullptr;
+    EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "AppEvents\\NerixMarker", 0, KEY_READ, &key));
+    if (key)
+        RegCloseKey(key);
+    RegDeleteKeyA(HKEY_CURRENT_USER, "AppEvents\\NerixMarker");
+}
+
 TEST(RegistryStoreGuard, RefusesTopLevelKeys) {
     RecordingStore machine("HKEY_LOCAL_MACHINE");
     for (const char* path : {"Software", "software", "\\", "", "  ", "SYSTEM", ".default", "Control Panel", "CLSID",
-                             "AppEvent", "EUDC", "Hardware", "Network", "Security"}) {
+                             "AppEvent", "AppEvents", "appevents", "EUDC", "Hardware", "Network", "Security"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(0, machine.DeleteTree(CString(path)));
     }

@@ -41,6 +41,11 @@ TempDir::TempDir() {
     CreateDirectoryA(m_root.c_str(), nullptr);
 }
 
+TempDir::TempDir(const std::string& root) : m_root(root) {
+    RemoveAll(m_root);
+    CreateDirectoryA(m_root.c_str(), nullptr);
+}
+
 TempDir::~TempDir() {
     RemoveAll(m_root);
 }

@@ -7,6 +7,8 @@
 class TempDir {
 public:
     TempDir();
+    // The folder root itself (its parent must exist).
+    explicit TempDir(const std::string& root);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
