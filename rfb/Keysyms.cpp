@@ -95,6 +95,10 @@ uint32_t KeysymFromVirtualKey(unsigned vk, bool extended, bool altGr) {
     default:
         break;
     }
+    if (vk == ' ' || (vk >= '0' && vk <= '9'))
+        return vk;
+    if (vk >= 'A' && vk <= 'Z')
+        return vk - 'A' + 'a';
     if (vk >= kVkF1 && vk <= kVkF24)
         return 0xffbe + (vk - kVkF1);
     if (vk >= kVkNumpad0 && vk <= kVkNumpad9)

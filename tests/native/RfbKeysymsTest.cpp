@@ -63,8 +63,13 @@ TEST(RfbKeysyms, VirtualKeys) {
         {0xF2, false, false, 0xff27}, // カタカナ/ひらがな: Hiragana_Katakana
         {0x15, false, false, 0xff27}, // Kana
         {0xF0, false, false, 0xff30}, // 英数: Eisu_toggle
-        // Keys that produce characters, or nothing at all.
-        {0x41, false, false, 0},
+        // Space, digits and letters, for control characters; nothing for unknown codes.
+        {0x20, false, false, 0x20},
+        {0x30, false, false, 0x30},
+        {0x39, false, false, 0x39},
+        {0x41, false, false, 0x61},
+        {0x5A, false, false, 0x7a},
+        {0xBA, false, false, 0},
         {0x00, false, false, 0},
         {0xFF, false, false, 0},
     };
