@@ -20,6 +20,7 @@ struct SSessionConfig {
     bool viewOnly = false; // input calls send nothing
     bool autoRequest = true; // an incremental update request after each complete update
     int forceEncoding = -1;  // test hook: only Raw, Hextile, ZRLE or Tight
+    int maxDesktopSide = 16384; // a lower desktop limit (tests); never above kMaxDesktopSide
 };
 
 enum EFailure {

@@ -5,8 +5,11 @@
 namespace nxrfb {
 
 // The keysym for a virtual-key code, for the keys that do not produce a character (the
-// driver sends those through KeysymFromCodePoint). extended is the lParam extended-key bit;
-// altGr says the right Alt key acts as AltGr. Returns 0 for keys without a keysym.
+// driver sends those through KeysymFromCodePoint). Space, digits and letters give ' ', '0'-'9'
+// and 'a'-'z', for when the character is a control character (Ctrl+A). extended is the
+// lParam extended-key bit; altGr says the right Alt key acts as AltGr. The plain Shift code
+// gives Shift_L: the driver tells left from right by VK_LSHIFT / VK_RSHIFT. Returns 0 for
+// keys without a keysym.
 uint32_t KeysymFromVirtualKey(unsigned vk, bool extended, bool altGr = false);
 
 // Latin-1 characters are their own keysyms; other code points are 0x01000000 + code point.
