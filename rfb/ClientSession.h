@@ -109,7 +109,7 @@ public:
 
 private:
     struct SImpl;
-    std::unique_ptr<SImpl> m;
+    std::unique_ptr<SImpl> m_impl;
 };
 
 } // namespace nxrfb
