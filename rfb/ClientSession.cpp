@@ -357,7 +357,11 @@ EStep CClientSession::SImpl::Normal(CByteReader& r) {
     }
     case 1: { // SetColourMapEntries: we always ask for true colour, so skip the entries
         uint16_t first, count;
-        if (!r.Skip(1) || !r.U16(first) || !r.U16(count) || !r.Skip(static_cast<size_t>(count) * 6))
+        if (!r.Skip(1) || !r.U16(first) || !r.U16(count))
+            return kStepMore;
+        if (count > kMaxColourMapEntries)
+            return Fail(kFailProtocol);
+        if (!r.Skip(static_cast<size_t>(count) * 6))
             return kStepMore;
         return kStepDone;
     }
@@ -498,67 +502,67 @@ EStep CClientSession::SImpl::PseudoRect(CByteReader& r, int32_t encoding) {
 }
 
 CClientSession::CClientSession(const SSessionConfig& config, IDesCipher* des, IJpegDecoder* jpeg)
-    : m(new SImpl(config, des, jpeg)) {}
+    : m_impl(new SImpl(config, des, jpeg)) {}
 
 CClientSession::~CClientSession() = default;
 
 size_t CClientSession::Feed(const uint8_t* data, size_t len) {
-    if (m->state == kStFailed)
+    if (m_impl->state == kStFailed)
         return 0;
     try {
-        m->in.insert(m->in.end(), data, data + len);
-        m->bytesReceived += len;
+        m_impl->in.insert(m_impl->in.end(), data, data + len);
+        m_impl->bytesReceived += len;
         for (;;) {
-            CByteReader r(m->in.data() + m->inPos, m->in.size() - m->inPos);
-            const EStep s = m->Step(r);
+            CByteReader r(m_impl->in.data() + m_impl->inPos, m_impl->in.size() - m_impl->inPos);
+            const EStep s = m_impl->Step(r);
             if (s == kStepFailed)
                 break;
             // Decoders keep what they finished even when they ask for more; everything else
             // consumes whole messages only.
-            if (s == kStepDone || (m->inRect && s == kStepMore))
-                m->inPos += r.Position();
+            if (s == kStepDone || (m_impl->inRect && s == kStepMore))
+                m_impl->inPos += r.Position();
             if (s == kStepMore)
                 break;
         }
     } catch (const std::bad_alloc&) {
-        m->Fail(kFailPlatform);
+        m_impl->Fail(kFailPlatform);
     }
-    if (m->state == kStFailed) {
-        m->in.clear();
-        m->inPos = 0;
-    } else if (m->inPos == m->in.size()) {
-        m->in.clear();
-        m->inPos = 0;
-    } else if (m->inPos > 64 * 1024 && m->inPos > m->in.size() / 2) {
-        m->in.erase(m->in.begin(), m->in.begin() + static_cast<std::ptrdiff_t>(m->inPos));
-        m->inPos = 0;
+    if (m_impl->state == kStFailed) {
+        m_impl->in.clear();
+        m_impl->inPos = 0;
+    } else if (m_impl->inPos == m_impl->in.size()) {
+        m_impl->in.clear();
+        m_impl->inPos = 0;
+    } else if (m_impl->inPos > 64 * 1024 && m_impl->inPos > m_impl->in.size() / 2) {
+        m_impl->in.erase(m_impl->in.begin(), m_impl->in.begin() + static_cast<std::ptrdiff_t>(m_impl->inPos));
+        m_impl->inPos = 0;
     }
     return len;
 }
 
 std::vector<uint8_t> CClientSession::TakeOutput() {
     std::vector<uint8_t> out;
-    out.swap(m->out);
+    out.swap(m_impl->out);
     return out;
 }
 
 std::vector<SEvent> CClientSession::TakeEvents() {
     std::vector<SEvent> events;
-    events.swap(m->events);
+    events.swap(m_impl->events);
     return events;
 }
 
-void CClientSession::Close(EFailure reason) { m->Fail(reason == kFailNone ? kFailServerClosed : reason); }
+void CClientSession::Close(EFailure reason) { m_impl->Fail(reason == kFailNone ? kFailServerClosed : reason); }
 
-bool CClientSession::IsConnected() const { return m->state == kStNormal; }
-bool CClientSession::HasFailed() const { return m->state == kStFailed; }
-EFailure CClientSession::Failure() const { return m->failure; }
-const std::vector<uint8_t>& CClientSession::FailureText() const { return m->failureText; }
+bool CClientSession::IsConnected() const { return m_impl->state == kStNormal; }
+bool CClientSession::HasFailed() const { return m_impl->state == kStFailed; }
+EFailure CClientSession::Failure() const { return m_impl->failure; }
+const std::vector<uint8_t>& CClientSession::FailureText() const { return m_impl->failureText; }
 
 bool CClientSession::KeyEvent(uint32_t keysym, bool down) {
-    if (!IsConnected() || m->config.viewOnly)
+    if (!IsConnected() || m_impl->config.viewOnly)
         return false;
-    CByteWriter w(m->out);
+    CByteWriter w(m_impl->out);
     w.U8(4);
     w.U8(down ? 1 : 0);
     w.U16(0);
@@ -567,9 +571,9 @@ bool CClientSession::KeyEvent(uint32_t keysym, bool down) {
 }
 
 bool CClientSession::QemuKeyEvent(uint32_t keysym, uint32_t scancode, bool down) {
-    if (!IsConnected() || m->config.viewOnly || !m->qemuKeys)
+    if (!IsConnected() || m_impl->config.viewOnly || !m_impl->qemuKeys)
         return false;
-    CByteWriter w(m->out);
+    CByteWriter w(m_impl->out);
     w.U8(255);
     w.U8(0);
     w.U16(down ? 1 : 0);
@@ -579,11 +583,11 @@ bool CClientSession::QemuKeyEvent(uint32_t keysym, uint32_t scancode, bool down)
 }
 
 bool CClientSession::PointerEvent(int x, int y, uint8_t buttons) {
-    if (!IsConnected() || m->config.viewOnly)
+    if (!IsConnected() || m_impl->config.viewOnly)
         return false;
-    x = std::max(0, std::min(x, m->fb.width - 1));
-    y = std::max(0, std::min(y, m->fb.height - 1));
-    CByteWriter w(m->out);
+    x = std::max(0, std::min(x, m_impl->fb.width - 1));
+    y = std::max(0, std::min(y, m_impl->fb.height - 1));
+    CByteWriter w(m_impl->out);
     w.U8(5);
     w.U8(buttons);
     w.U16(static_cast<uint16_t>(x));
@@ -592,9 +596,9 @@ bool CClientSession::PointerEvent(int x, int y, uint8_t buttons) {
 }
 
 bool CClientSession::ClientCutText(const uint8_t* latin1, size_t len) {
-    if (!IsConnected() || m->config.viewOnly || len > kMaxCutTextBytes || (len && !latin1))
+    if (!IsConnected() || m_impl->config.viewOnly || len > kMaxCutTextBytes || (len && !latin1))
         return false;
-    CByteWriter w(m->out);
+    CByteWriter w(m_impl->out);
     w.U8(6);
     w.Zeros(3);
     w.U32(static_cast<uint32_t>(len));
@@ -605,29 +609,29 @@ bool CClientSession::ClientCutText(const uint8_t* latin1, size_t len) {
 bool CClientSession::RequestUpdate(bool incremental) {
     if (!IsConnected())
         return false;
-    m->SendRequest(incremental);
+    m_impl->SendRequest(incremental);
     return true;
 }
 
-bool CClientSession::SupportsQemuKeys() const { return m->qemuKeys; }
-const CFramebuffer& CClientSession::Framebuffer() const { return m->fb; }
-const SCursor& CClientSession::Cursor() const { return m->cursor; }
+bool CClientSession::SupportsQemuKeys() const { return m_impl->qemuKeys; }
+const CFramebuffer& CClientSession::Framebuffer() const { return m_impl->fb; }
+const SCursor& CClientSession::Cursor() const { return m_impl->cursor; }
 
 std::string CClientSession::VersionText() const {
-    return m->minor ? "3." + std::to_string(m->minor) : std::string();
+    return m_impl->minor ? "3." + std::to_string(m_impl->minor) : std::string();
 }
 
-int CClientSession::SecurityType() const { return m->securityType; }
-const std::vector<uint8_t>& CClientSession::DesktopName() const { return m->name; }
-const SPixelFormat& CClientSession::PixelFormat() const { return m->profile.format; }
-const SPixelFormat& CClientSession::ServerPixelFormat() const { return m->serverFormat; }
-const std::vector<int32_t>& CClientSession::RequestedEncodings() const { return m->profile.encodings; }
+int CClientSession::SecurityType() const { return m_impl->securityType; }
+const std::vector<uint8_t>& CClientSession::DesktopName() const { return m_impl->name; }
+const SPixelFormat& CClientSession::PixelFormat() const { return m_impl->profile.format; }
+const SPixelFormat& CClientSession::ServerPixelFormat() const { return m_impl->serverFormat; }
+const std::vector<int32_t>& CClientSession::RequestedEncodings() const { return m_impl->profile.encodings; }
 
 std::vector<int32_t> CClientSession::SeenEncodings() const {
-    return std::vector<int32_t>(m->seen.begin(), m->seen.end());
+    return std::vector<int32_t>(m_impl->seen.begin(), m_impl->seen.end());
 }
 
-uint64_t CClientSession::BytesReceived() const { return m->bytesReceived; }
-uint64_t CClientSession::UpdatesCompleted() const { return m->updates; }
+uint64_t CClientSession::BytesReceived() const { return m_impl->bytesReceived; }
+uint64_t CClientSession::UpdatesCompleted() const { return m_impl->updates; }
 
 } // namespace nxrfb

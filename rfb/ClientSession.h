@@ -1,5 +1,7 @@
 // The client side of a remote-framebuffer session, without I/O: the driver feeds the bytes
-// that arrived, sends what TakeOutput returns and handles what TakeEvents returns.
+// that arrived, sends what TakeOutput returns and handles what TakeEvents returns. No locking
+// inside: a driver that calls the input functions from another thread than Feed holds one
+// lock around every call, the framebuffer reads included.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -109,7 +111,7 @@ public:
 
 private:
     struct SImpl;
-    std::unique_ptr<SImpl> m;
+    std::unique_ptr<SImpl> m_impl;
 };
 
 } // namespace nxrfb

@@ -47,38 +47,38 @@ struct CInflater::SImpl {
     }
 };
 
-CInflater::CInflater() : m(new SImpl) {}
+CInflater::CInflater() : m_impl(new SImpl) {}
 
 CInflater::~CInflater() {
-    if (m->ready)
-        inflateEnd(&m->z);
+    if (m_impl->ready)
+        inflateEnd(&m_impl->z);
 }
 
 void CInflater::Reset() {
-    if (m->ready)
-        inflateReset(&m->z);
-    m->ended = false;
-    m->pos = m->len = 0;
+    if (m_impl->ready)
+        inflateReset(&m_impl->z);
+    m_impl->ended = false;
+    m_impl->pos = m_impl->len = 0;
 }
 
 bool CInflater::Begin(const uint8_t* data, size_t len) {
-    if (!m->Init())
+    if (!m_impl->Init())
         return false;
-    m->z.next_in = const_cast<Bytef*>(data);
-    m->z.avail_in = static_cast<uInt>(len);
-    m->pos = m->len = 0;
+    m_impl->z.next_in = const_cast<Bytef*>(data);
+    m_impl->z.avail_in = static_cast<uInt>(len);
+    m_impl->pos = m_impl->len = 0;
     return true;
 }
 
 bool CInflater::Read(uint8_t* out, size_t n) {
     while (n) {
-        if (m->pos == m->len && !m->Refill())
+        if (m_impl->pos == m_impl->len && !m_impl->Refill())
             return false;
-        size_t take = m->len - m->pos;
+        size_t take = m_impl->len - m_impl->pos;
         if (take > n)
             take = n;
-        std::memcpy(out, m->buf + m->pos, take);
-        m->pos += take;
+        std::memcpy(out, m_impl->buf + m_impl->pos, take);
+        m_impl->pos += take;
         out += take;
         n -= take;
     }
@@ -87,20 +87,20 @@ bool CInflater::Read(uint8_t* out, size_t n) {
 
 bool CInflater::Finish() {
     bool ok = true;
-    while (m->ready && !m->ended && m->z.avail_in > 0) {
-        m->z.next_out = m->buf;
-        m->z.avail_out = kChunk;
-        const int ret = inflate(&m->z, Z_SYNC_FLUSH);
+    while (m_impl->ready && !m_impl->ended && m_impl->z.avail_in > 0) {
+        m_impl->z.next_out = m_impl->buf;
+        m_impl->z.avail_out = kChunk;
+        const int ret = inflate(&m_impl->z, Z_SYNC_FLUSH);
         if (ret == Z_STREAM_END) {
-            m->ended = true;
+            m_impl->ended = true;
         } else if (ret != Z_OK) {
-            ok = ret == Z_BUF_ERROR && m->z.avail_in == 0;
+            ok = ret == Z_BUF_ERROR && m_impl->z.avail_in == 0;
             break;
         }
     }
-    m->z.next_in = nullptr;
-    m->z.avail_in = 0;
-    m->pos = m->len = 0;
+    m_impl->z.next_in = nullptr;
+    m_impl->z.avail_in = 0;
+    m_impl->pos = m_impl->len = 0;
     return ok;
 }
 

@@ -27,7 +27,7 @@ public:
 
 private:
     struct SImpl;
-    std::unique_ptr<SImpl> m;
+    std::unique_ptr<SImpl> m_impl;
 };
 
 } // namespace nxrfb

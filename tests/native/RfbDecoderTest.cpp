@@ -380,6 +380,32 @@ TEST_F(RfbDecoder, TightGradientFilter) {
     ExpectPixels({2, 2, w, h}, {px[0][0], px[0][1], px[0][2], px[1][0], px[1][1], px[1][2]});
 }
 
+TEST_F(RfbDecoder, TightGradientFilterAt16Bits) {
+    // RGB565 channels predicted within their own maxima (31, 63, 31).
+    const int w = 2, h = 2;
+    const unsigned px[h][w] = {{0xF800, 0x07E0}, {0x001F, 0xFFFF}};
+    const int shifts[3] = {11, 5, 0};
+    const int maxes[3] = {31, 63, 31};
+    auto channel = [&](int x, int y, int c) -> int {
+        return x < 0 || y < 0 ? 0 : static_cast<int>(px[y][x] >> shifts[c]) & maxes[c];
+    };
+    CBytes diffs;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned v = 0;
+            for (int c = 0; c < 3; ++c) {
+                int p = channel(x - 1, y, c) + channel(x, y - 1, c) - channel(x - 1, y - 1, c);
+                p = p < 0 ? 0 : p > maxes[c] ? maxes[c] : p;
+                v |= static_cast<unsigned>((channel(x, y, c) - p) & maxes[c]) << shifts[c];
+            }
+            diffs.Pix16(v);
+        }
+    // 8 bytes: below 12, so sent as they are.
+    ASSERT_EQ(Decode(kEncTight, {0, 0, w, h}, CBytes().U8(0x40).U8(2).Raw(diffs.b).b, SPixelFormat::Rgb565()),
+              EDecode::Done);
+    ExpectPixels({0, 0, w, h}, {R, G, B, W});
+}
+
 TEST_F(RfbDecoder, TightStreamsAreResetByTheControlBits) {
     CDeflater first;
     const std::vector<uint8_t> pixels = CBytes().Tpix(R).Tpix(G).Tpix(B).Tpix(W).b;

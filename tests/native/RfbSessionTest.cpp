@@ -382,6 +382,7 @@ TEST(RfbSession, HostileStreamsEndInAProtocolError) {
          CBytes().U8(0).U8(0).U16(1).Rect(0, 0, 2, 2, kEncZrle).U32(4).U32(0xDEADBEEF).b, {}},
         {"unknown encoding", CBytes().U8(0).U8(0).U16(1).Rect(0, 0, 1, 1, 99).b, {}},
         {"unknown message type", CBytes().U8(77).b, {}},
+        {"colour map beyond 256 entries", CBytes().U8(1).U8(0).U16(0).U16(257).b, {}},
         {"DesktopSize beyond the limit", CBytes().U8(0).U8(0).U16(1).Rect(0, 0, 16385, 1, kEncDesktopSize).b, {}},
         {"cut text beyond 1 MB", CBytes().U8(3).Zeros(3).U32(kMaxCutTextBytes + 1).b, {}},
         {"cursor beyond the limit", CBytes().U8(0).U8(0).U16(1).Rect(0, 0, 1025, 1, kEncCursor).b, {}},
