@@ -248,19 +248,21 @@ void CRemoteWindow::Key(WPARAM vk, LPARAM lParam, bool down) {
         m_keysDown.erase(it);
     } else {
         const bool altGr = vk == VK_MENU && extended && (GetKeyState(VK_CONTROL) & 0x8000);
-        keysym = nxrfb::KeysymFromVirtualKey(static_cast<unsigned>(vk), extended, altGr);
-        if (!keysym) {
-            // A key that makes a character: the character with Ctrl and Alt left out, so that
-            // Ctrl+C is Control_L and c.
+        // Keys that make a character send that character, with Ctrl and Alt left out so that
+        // Ctrl+C is Control_L and c; the others go by the table.
+        const bool characterKey = (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || vk == VK_SPACE ||
+                                  (vk >= VK_OEM_1 && vk <= VK_OEM_102);
+        if (characterKey) {
             BYTE state[256];
             GetKeyboardState(state);
             state[VK_CONTROL] = state[VK_LCONTROL] = state[VK_RCONTROL] = 0;
             state[VK_MENU] = state[VK_LMENU] = state[VK_RMENU] = 0;
             wchar_t chars[4] = {};
-            int n = ToUnicode(static_cast<UINT>(vk), scan, state, chars, 4, 0);
-            if (n == 1)
+            if (ToUnicode(static_cast<UINT>(vk), scan, state, chars, 4, 0) == 1)
                 keysym = nxrfb::KeysymFromCodePoint(chars[0]);
         }
+        if (!keysym)
+            keysym = nxrfb::KeysymFromVirtualKey(static_cast<unsigned>(vk), extended, altGr);
         if (!keysym)
             return;
         m_keysDown[slot] = keysym;

@@ -486,25 +486,26 @@ TEST_F(ViewerNetwork, BrokenOrHostileServersEndOnlyTheirConnectionCleanly) {
         const char* name;
         std::string script;
         const char* reason;
+        bool greets; // the handshake completes first
     } cases[] = {
-        {"name length 0xFFFFFFFF", Greeting("", 0xFFFFFFFEu), "protocol-error"},
+        {"name length 0xFFFFFFFF", Greeting("", 0xFFFFFFFEu), "protocol-error", false},
         {"rectangle outside the framebuffer", Greeting() + UpdateHeader(1) + Rect(60, 40, 10, 10, 0),
-         "protocol-error"},
+         "protocol-error", true},
         {"zlib stream that does not inflate",
          Greeting() + UpdateHeader(1) + Rect(0, 0, 8, 8, 16) + Be32(6) + std::string("\x78\x9c\xff\xff\xff\xff", 6),
-         "protocol-error"},
-        {"unknown encoding", Greeting() + UpdateHeader(1) + Rect(0, 0, 8, 8, 4242), "protocol-error"},
-        {"unknown message type", Greeting() + std::string{static_cast<char>(0x7F)}, "protocol-error"},
+         "protocol-error", true},
+        {"unknown encoding", Greeting() + UpdateHeader(1) + Rect(0, 0, 8, 8, 4242), "protocol-error", true},
+        {"unknown message type", Greeting() + std::string{static_cast<char>(0x7F)}, "protocol-error", true},
         {"close inside a rectangle", Greeting() + UpdateHeader(1) + Rect(0, 0, 8, 8, 0) + std::string(100, 'x'),
-         "server-closed"},
+         "server-closed", true},
         {"desktop beyond the limit",
          "RFB 003.008\n" + std::string{1, 1} + Be32(0) + Be16(40000) + Be16(10) +
              std::string{32, 24, 0, 1} + Be16(255) + Be16(255) + Be16(255) + std::string{16, 8, 0, 0, 0, 0} +
              Be32(1) + "x",
-         "protocol-error"},
-        {"cut text beyond 1 MB", Greeting() + std::string{3, 0, 0, 0} + Be32(0x7FFFFFFF), "protocol-error"},
-        {"not a server at all", std::string("HTTP/1.1 400 Bad Request\r\n\r\n"), "protocol-error"},
-        {"only an unknown security type", "RFB 003.008\n" + std::string{1, 19}, "unsupported-security"},
+         "protocol-error", false},
+        {"cut text beyond 1 MB", Greeting() + std::string{3, 0, 0, 0} + Be32(0x7FFFFFFF), "protocol-error", true},
+        {"not a server at all", std::string("HTTP/1.1 400 Bad Request\r\n\r\n"), "protocol-error", false},
+        {"only an unknown security type", "RFB 003.008\n" + std::string{1, 19}, "unsupported-security", false},
     };
     // A second viewer, connected to a healthy scripted server all along, must carry on.
     CScriptedServer healthy(Greeting("healthy"), true);
@@ -524,8 +525,14 @@ TEST_F(ViewerNetwork, BrokenOrHostileServersEndOnlyTheirConnectionCleanly) {
         ASSERT_TRUE(Open("127.0.0.1::" + std::to_string(server.Port()), ""));
         DispCall(m_disp, NXVIEWER_CONNECT, {A::Bool(FALSE)});
         ASSERT_TRUE(WaitStatus(NXVIEWER_ENDED, 5000));
-        EXPECT_EQ((std::vector<long>{NXVIEWER_ENDED}), m_events.StatusCodes());
-        EXPECT_EQ((std::vector<std::string>{std::string("[Net] ended ") + c.reason}), NetLines());
+        std::vector<long> codes = {NXVIEWER_ENDED};
+        std::vector<std::string> net = {std::string("[Net] ended ") + c.reason};
+        if (c.greets) {
+            codes.insert(codes.begin(), NXVIEWER_CONNECTED);
+            net.insert(net.begin(), "[Net] connected");
+        }
+        EXPECT_EQ(codes, m_events.StatusCodes());
+        EXPECT_EQ(net, NetLines());
     }
     m_site.reset();
     EXPECT_EQ("healthy", std::string(DispGetText(otherDisp, NXVIEWER_REMOTENAME).Str()));
