@@ -285,13 +285,15 @@ private:
     bool Connect(bool prompt) {
         if (m_state == EState::Connecting || m_state == EState::Connected)
             return false;
+        // Pretended connections ask nothing: without a host there is nothing to pretend.
+        const bool simulated = SimulateConnections();
         if (m_host.empty()) {
             std::wstring host, password;
-            if (!AskConnect(&host, &password))
+            if (simulated || !AskConnect(&host, &password))
                 return false;
             m_host = host;
             m_password = password;
-        } else if (prompt) {
+        } else if (prompt && !simulated) {
             std::wstring password;
             if (!AskPassword(m_host, &password))
                 return false;
@@ -301,7 +303,7 @@ private:
         m_reason = EEndReason::None;
         m_serverReason.clear();
         Invalidate();
-        if (SimulateConnections()) {
+        if (simulated) {
             StartTimer(kConnectDelay);
             return true;
         }

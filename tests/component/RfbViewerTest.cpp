@@ -230,15 +230,14 @@ TEST_F(ViewerOnXvnc, TheScreenEqualsTheServersInEveryEncoding) {
         int encoding;
         const char* name;
     } cases[] = {{0, "Raw"}, {5, "Hextile"}, {16, "ZRLE"}, {7, "Tight"}};
-    auto force = Hook<PFN_NerixHookForceEncoding>("NerixHookForceEncoding");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ("", m_lab.Command("paint 3 pattern " + std::to_string(c.encoding + 1)));
         int sw = 0, sh = 0;
         std::vector<uint32_t> expected = m_lab.Screen(3, &sw, &sh);
         ASSERT_EQ(static_cast<size_t>(sw * sh), expected.size());
-        force(c.encoding);
-        NewViewer();
+        NewViewer(); // (the component is loaded from here on)
+        Hook<PFN_NerixHookForceEncoding>("NerixHookForceEncoding")(c.encoding);
         ASSERT_TRUE(Open(m_lab.HostText(3), m_lab.Server(3).password));
         DispCall(m_disp, NXVIEWER_CONNECT, {A::Bool(FALSE)});
         ASSERT_TRUE(WaitStatus(NXVIEWER_CONNECTED));
@@ -540,10 +539,10 @@ TEST_F(ViewerNetwork, BrokenOrHostileServersEndOnlyTheirConnectionCleanly) {
 }
 
 TEST_F(ViewerNetwork, ASilentServerTimesOutAndDisconnectEndsTheThreadWithinASecond) {
-    Hook<PFN_NerixHookSetHandshakeTimeout>("NerixHookSetHandshakeTimeout")(700);
     {
         CScriptedServer silent("RFB 003.008\n", true);
         NewViewer();
+        Hook<PFN_NerixHookSetHandshakeTimeout>("NerixHookSetHandshakeTimeout")(700);
         ASSERT_TRUE(Open("127.0.0.1::" + std::to_string(silent.Port()), ""));
         DispCall(m_disp, NXVIEWER_CONNECT, {A::Bool(FALSE)});
         ASSERT_TRUE(WaitStatus(NXVIEWER_ENDED, 5000));
