@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "component/Dialogs.h"
+#include "component/PowerOn.h"
 
 namespace nxocx {
 namespace {} // namespace
@@ -700,19 +701,75 @@ bool CControlBase::AskSaveFile(const wchar_t* title, const std::wstring& suggest
     return ok;
 }
 
-bool CControlBase::AskPowerOn(std::wstring* host, std::wstring* mac) {
+bool CControlBase::AskPowerOn(SPowerOnFields* fields) {
     bool cancel = false;
     std::wstring answer;
     bool answered = AnswerDialog("PowerOn", &cancel, &answer);
     if (answered && !cancel) {
+        std::vector<std::wstring> parts;
+        for (size_t start = 0;;) {
+            size_t comma = answer.find(L',', start);
+            parts.push_back(answer.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start));
+            if (comma == std::wstring::npos)
+                break;
+            start = comma + 1;
+        }
+        fields->host = parts[0];
+        fields->mac = parts.size() > 1 ? parts[1] : std::wstring();
+        if (parts.size() > 2)
+            fields->broadcast = parts[2];
+        if (parts.size() > 3)
+            fields->port = parts[3];
+    } else if (!answered) {
+        cancel = !ShowPowerOnDialog(DialogOwner(), fields);
+    }
+    Journal(Prefix() + " [PowerOn] " + (cancel ? std::string("cancel") : Quote(fields->host + L"," + fields->mac)));
+    return !cancel;
+}
+
+bool CControlBase::AskConnect(std::wstring* host, std::wstring* password) {
+    bool cancel = false;
+    std::wstring answer;
+    bool answered = AnswerDialog("Connect", &cancel, &answer);
+    if (answered && !cancel) {
         size_t comma = answer.find(L',');
         *host = answer.substr(0, comma);
-        *mac = comma == std::wstring::npos ? std::wstring() : answer.substr(comma + 1);
+        *password = comma == std::wstring::npos ? std::wstring() : answer.substr(comma + 1);
+        cancel = host->empty();
     } else if (!answered) {
-        cancel = !ShowPowerOnDialog(DialogOwner(), host, mac);
+        cancel = !ShowConnectDialog(DialogOwner(), host, password);
     }
-    Journal(Prefix() + " [PowerOn] " + (cancel ? std::string("cancel") : Quote(*host + L"," + *mac)));
+    Journal(Prefix() + " [Connect] " + (cancel ? std::string("cancel") : Quote(*host)));
     return !cancel;
+}
+
+bool CControlBase::AskPassword(const std::wstring& host, std::wstring* password) {
+    bool cancel = false;
+    std::wstring answer;
+    bool answered = AnswerDialog("Password", &cancel, &answer);
+    if (answered && !cancel)
+        *password = answer;
+    else if (!answered)
+        cancel = !ShowPasswordDialog(DialogOwner(), host, password);
+    Journal(Prefix() + " [Password] " + (cancel ? "cancel" : "OK"));
+    return !cancel;
+}
+
+bool CControlBase::PowerOn(const std::wstring& host) {
+    SPowerOnFields fields;
+    fields.host = host;
+    fields.mac = RecallMac(host);
+    fields.broadcast = kDefaultWakeAddress;
+    fields.port = std::to_wstring(kDefaultWakePort);
+    if (!AskPowerOn(&fields))
+        return false;
+    std::wstring error;
+    if (!SendWakeOnLan(fields, &error)) {
+        ShowMessage(error);
+        return false;
+    }
+    RememberMac(fields.host, fields.mac);
+    return true;
 }
 
 void CControlBase::ShowMessage(const std::wstring& text) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/Dispatch.h" // CComRef (header only)
+#include "component/Dialogs.h"
 #include "component/Runtime.h"
 
 namespace nxocx {
@@ -144,6 +145,10 @@ public:
     void SetOverride(const std::string& operation, const COverride& value) { m_overrides[operation] = value; }
     void SetItemNameOverride(short row, short column, bool found, const std::string& name);
     void ClearOverrides();
+    // For the hooks: a copy of the remote screen (0x00RRGGBB, top-down) and the operating
+    // window, where the control has them.
+    virtual bool CopyScreen(std::vector<uint32_t>*, int*, int*) { return false; }
+    virtual HWND RemoteWindow() const { return nullptr; }
     // Initial-state defaults (full screen, auto-scroll); the others become overrides.
     virtual bool ApplyStateDefault(const std::string&, long) { return false; }
 
@@ -164,7 +169,14 @@ protected:
     // The control's dialogs, answered by the hooks or shown. Each returns false on Cancel.
     bool AskOpenFile(const wchar_t* title, std::wstring* path);
     bool AskSaveFile(const wchar_t* title, const std::wstring& suggested, std::wstring* path);
-    bool AskPowerOn(std::wstring* host, std::wstring* mac);
+    // Hook answers: PowerOn "host,MAC[,address[,port]]", Connect "host,password", Password the
+    // password itself.
+    bool AskPowerOn(SPowerOnFields* fields);
+    bool AskConnect(std::wstring* host, std::wstring* password);
+    bool AskPassword(const std::wstring& host, std::wstring* password);
+    // Remote power-on of a host: its dialog (MAC pre-filled with the one remembered), then the
+    // magic packet; a failure is told in a message.
+    bool PowerOn(const std::wstring& host);
     void ShowMessage(const std::wstring& text);
     static void SetBool(VARIANT* v, bool value) {
         v->vt = VT_BOOL;

@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <utility>
 #include <vector>
 
 #include "component/Runtime.h"
@@ -32,9 +33,10 @@ bool ShowFileDialog(HWND owner, const wchar_t* title, bool save, const std::wstr
 
 namespace {
 
-struct CPowerOnData {
-    std::wstring* host;
-    std::wstring* mac;
+// A dialog of text fields: each item is filled from its string and, on OK, read back into it.
+struct CFieldDialog {
+    std::vector<std::pair<int, std::wstring*>> fields;
+    int focus = 0; // item to focus first, 0 for the dialog's own choice
 };
 
 std::wstring ItemText(HWND dialog, int id) {
@@ -44,20 +46,25 @@ std::wstring ItemText(HWND dialog, int id) {
     return text.data();
 }
 
-INT_PTR CALLBACK PowerOnProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK FieldDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG: {
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        auto* data = reinterpret_cast<CPowerOnData*>(lParam);
-        SetDlgItemTextW(dialog, IDC_NERIX_HOST, data->host->c_str());
-        SetDlgItemTextW(dialog, IDC_NERIX_MAC, data->mac->c_str());
+        auto* data = reinterpret_cast<CFieldDialog*>(lParam);
+        for (const auto& field : data->fields)
+            SetDlgItemTextW(dialog, field.first, field.second->c_str());
+        if (data->focus) {
+            SetFocus(GetDlgItem(dialog, data->focus));
+            return FALSE;
+        }
         return TRUE;
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            auto* data = reinterpret_cast<CPowerOnData*>(GetWindowLongPtrW(dialog, DWLP_USER));
-            *data->host = ItemText(dialog, IDC_NERIX_HOST);
-            *data->mac = ItemText(dialog, IDC_NERIX_MAC);
+            auto* data = reinterpret_cast<CFieldDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+            for (const auto& field : data->fields)
+                if (!(GetWindowLongW(GetDlgItem(dialog, field.first), GWL_STYLE) & ES_READONLY))
+                    *field.second = ItemText(dialog, field.first);
             EndDialog(dialog, IDOK);
             return TRUE;
         }
@@ -72,12 +79,55 @@ INT_PTR CALLBACK PowerOnProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam
     return FALSE;
 }
 
+bool RunFieldDialog(HWND owner, int id, CFieldDialog* data) {
+    return DialogBoxParamW(g_instance, MAKEINTRESOURCEW(id), owner, FieldDialogProc, reinterpret_cast<LPARAM>(data)) ==
+           IDOK;
+}
+
 } // namespace
 
-bool ShowPowerOnDialog(HWND owner, std::wstring* host, std::wstring* mac) {
-    CPowerOnData data = {host, mac};
-    return DialogBoxParamW(g_instance, MAKEINTRESOURCEW(IDD_NERIX_POWERON), owner, PowerOnProc,
-                           reinterpret_cast<LPARAM>(&data)) == IDOK;
+bool ShowPowerOnDialog(HWND owner, SPowerOnFields* fields) {
+    SPowerOnFields edited = *fields;
+    CFieldDialog data;
+    data.fields = {{IDC_NERIX_HOST, &edited.host},
+                   {IDC_NERIX_MAC, &edited.mac},
+                   {IDC_NERIX_BROADCAST, &edited.broadcast},
+                   {IDC_NERIX_PORT, &edited.port}};
+    if (!RunFieldDialog(owner, IDD_NERIX_POWERON, &data))
+        return false;
+    *fields = edited;
+    return true;
+}
+
+bool ShowPasswordDialog(HWND owner, const std::wstring& host, std::wstring* password) {
+    std::wstring prompt = host + L" に接続するためのパスワードを入力してください。";
+    std::wstring typed;
+    CFieldDialog data;
+    data.fields = {{IDC_NERIX_PROMPT, &prompt}, {IDC_NERIX_PASSWORD, &typed}};
+    data.focus = IDC_NERIX_PASSWORD;
+    if (!RunFieldDialog(owner, IDD_NERIX_PASSWORD, &data))
+        return false;
+    *password = typed;
+    return true;
+}
+
+bool ShowConnectDialog(HWND owner, std::wstring* host, std::wstring* password) {
+    std::wstring typedHost = *host, typedPassword;
+    CFieldDialog data;
+    data.fields = {{IDC_NERIX_HOST, &typedHost}, {IDC_NERIX_PASSWORD, &typedPassword}};
+    data.focus = IDC_NERIX_HOST;
+    if (!RunFieldDialog(owner, IDD_NERIX_CONNECT, &data) || typedHost.empty())
+        return false;
+    *host = typedHost;
+    *password = typedPassword;
+    return true;
+}
+
+void ShowInformationDialog(HWND owner, const std::wstring& details) {
+    std::wstring text = details;
+    CFieldDialog data;
+    data.fields = {{IDC_NERIX_DETAILS, &text}};
+    RunFieldDialog(owner, IDD_NERIX_INFORMATION, &data);
 }
 
 } // namespace nxocx

@@ -157,8 +157,7 @@ protected:
             SetBool(result, m_fullScreen);
             break;
         case NXLIST_REMOTEPOWERON: {
-            std::wstring host = m_current >= 0 ? Host(m_current) : std::wstring(), mac;
-            SetBool(result, AskPowerOn(&host, &mac));
+            SetBool(result, PowerOn(m_current >= 0 ? Host(m_current) : std::wstring()));
             break;
         }
         default:

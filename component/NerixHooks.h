@@ -19,9 +19,15 @@
 //     Viewer#1 => DblClick
 //     Viewer#1 [Save] "C:\x.nxp"                       a dialog of the control and its answer
 //     Viewer#1 [Message] OK                            (cancel when cancelled)
+//     Viewer#1 [Net] connected                         the network side of a connection:
+//     Viewer#1 [Net] ended auth-failed                 connected, or ended with its reason
 // Environment variables read by the component:
 //     NERIX_COMPONENT_JOURNAL=path     every journal line is also appended to this file (CP932, LF)
 //     NERIX_COMPONENT_NODIALOGS=1      every dialog of the controls is answered Cancel, unshown
+//     NERIX_COMPONENT_SIMULATE=1       connections are pretended (tests of the shells): an
+//                                      attempt completes on the control's timer, no network
+//     NERIX_COMPONENT_LOOPBACK_ONLY=1  nothing but 127.0.0.0/8, ::1 and localhost is looked up
+//                                      or connected to; other hosts fail at once
 #pragma once
 #include <windows.h>
 
@@ -31,6 +37,8 @@
 
 #define NERIX_ENV_JOURNAL "NERIX_COMPONENT_JOURNAL"
 #define NERIX_ENV_NODIALOGS "NERIX_COMPONENT_NODIALOGS"
+#define NERIX_ENV_SIMULATE "NERIX_COMPONENT_SIMULATE"
+#define NERIX_ENV_LOOPBACK_ONLY "NERIX_COMPONENT_LOOPBACK_ONLY"
 
 #ifdef NERIX_COMPONENT_BUILD
 #define NERIX_HOOK extern "C" __declspec(dllexport)
@@ -95,6 +103,32 @@ NERIX_HOOK int NerixHookReadJournal(char* buffer, int size);
 NERIX_HOOK void NerixHookClearJournal(void);
 typedef int (*PFN_NerixHookReadJournal)(char* buffer, int size);
 typedef void (*PFN_NerixHookClearJournal)(void);
+
+// Pretended connections for controls created later (as NERIX_COMPONENT_SIMULATE=1 does).
+NERIX_HOOK void NerixHookSimulate(BOOL on);
+typedef void (*PFN_NerixHookSimulate)(BOOL on);
+
+// The socket layer's counters since the module was loaded: name look-ups started, sockets made.
+NERIX_HOOK void NerixHookNetCounts(LONG* lookups, LONG* sockets);
+typedef void (*PFN_NerixHookNetCounts)(LONG* lookups, LONG* sockets);
+
+// Test settings of viewer controls created later: only this encoding is asked for (0 Raw,
+// 5 Hextile, 7 Tight, 16 ZRLE; -1 the quality's own list).
+NERIX_HOOK void NerixHookForceEncoding(LONG encoding);
+typedef void (*PFN_NerixHookForceEncoding)(LONG encoding);
+
+// Connections of viewer controls created later give up when the server has not finished the
+// handshake after this many milliseconds (0: the normal 15 s).
+NERIX_HOOK void NerixHookSetHandshakeTimeout(LONG milliseconds);
+typedef void (*PFN_NerixHookSetHandshakeTimeout)(LONG milliseconds);
+
+// The remote screen of a control: its size, and its pixels (0x00RRGGBB, rows top-down) copied
+// into buffer when capacity (in pixels) suffices. FALSE when the control has no screen.
+NERIX_HOOK BOOL NerixHookCopyScreen(int kind, HWND window, DWORD* buffer, int capacity, int* width, int* height);
+typedef BOOL (*PFN_NerixHookCopyScreen)(int kind, HWND window, DWORD* buffer, int capacity, int* width, int* height);
+// The operating window a control opened, or null.
+NERIX_HOOK HWND NerixHookRemoteWindow(int kind, HWND window);
+typedef HWND (*PFN_NerixHookRemoteWindow)(int kind, HWND window);
 
 // Everything back to unused: journal, defaults, refused hosts, dialog answers, overrides.
 NERIX_HOOK void NerixHookReset(void);

@@ -17,6 +17,9 @@ int g_serials[3] = {};
 std::map<std::string, COverride> g_defaults[3];
 std::vector<std::wstring> g_refusedHosts;
 std::map<std::string, std::pair<bool, std::wstring>> g_dialogAnswers; // dialog -> (cancel, answer)
+bool g_simulate = false;
+LONG g_forcedEncoding = -1;
+LONG g_handshakeTimeout = 0;
 
 std::mutex& JournalLock() {
     static std::mutex lock;
@@ -137,6 +140,21 @@ bool IsHostRefused(const std::wstring& host) {
             return true;
     }
     return false;
+}
+
+bool SimulateConnections() {
+    if (g_simulate)
+        return true;
+    std::wstring value = Environment(L"" NERIX_ENV_SIMULATE);
+    return value == L"1";
+}
+
+int ForcedEncoding() {
+    return g_forcedEncoding;
+}
+
+DWORD HandshakeTimeout() {
+    return static_cast<DWORD>(g_handshakeTimeout);
 }
 
 bool AnswerDialog(const char* dialog, bool* cancel, std::wstring* answer) {
@@ -302,7 +320,42 @@ void NerixHookClearJournal(void) {
     JournalText().clear();
 }
 
+void NerixHookSimulate(BOOL on) {
+    g_simulate = on != FALSE;
+}
+
+void NerixHookForceEncoding(LONG encoding) {
+    g_forcedEncoding = encoding;
+}
+
+void NerixHookSetHandshakeTimeout(LONG milliseconds) {
+    g_handshakeTimeout = milliseconds > 0 ? milliseconds : 0;
+}
+
+BOOL NerixHookCopyScreen(int kind, HWND window, DWORD* buffer, int capacity, int* width, int* height) {
+    CControlBase* control = FindControl(kind, window);
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!control || !control->CopyScreen(&pixels, &w, &h))
+        return FALSE;
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    if (buffer && capacity >= 0 && pixels.size() <= static_cast<size_t>(capacity))
+        std::copy(pixels.begin(), pixels.end(), buffer);
+    return TRUE;
+}
+
+HWND NerixHookRemoteWindow(int kind, HWND window) {
+    CControlBase* control = FindControl(kind, window);
+    return control ? control->RemoteWindow() : nullptr;
+}
+
 void NerixHookReset(void) {
+    g_simulate = false;
+    g_handshakeTimeout = 0;
+    g_forcedEncoding = -1;
     NerixHookClearJournal();
     NerixHookClearDefaults();
     NerixHookRefuseHost(nullptr);

@@ -37,6 +37,12 @@ int NextSerial(int kind);
 
 void Journal(const std::string& line);
 bool IsHostRefused(const std::wstring& host);
+// Connections are pretended (the hook or NERIX_COMPONENT_SIMULATE=1).
+bool SimulateConnections();
+// The encoding tests force on new connections, -1 for none.
+int ForcedEncoding();
+// The handshake time-out tests set, 0 for the normal one.
+DWORD HandshakeTimeout();
 
 // Dialog answers: returns false when the dialog is to be shown; otherwise true with *cancel or
 // *answer set (and the answer journalled by the caller).

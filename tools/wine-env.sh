@@ -6,3 +6,5 @@ export LC_ALL=ja_JP.UTF-8
 export WINEDEBUG="${NERIX_WINEDEBUG:--all}"
 # No Mono or Gecko installers, no desktop menu entries.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The component reaches nothing but loopback from here: the tests, make run and the benchmarks.
+export NERIX_COMPONENT_LOOPBACK_ONLY=1

@@ -277,8 +277,8 @@ TEST_F(ViewerControl, OwnDialogsAnsweredThroughTheHooks) {
     DeleteFileA(file.c_str());
     auto answer = Hook<PFN_NerixHookAnswerDialog>("NerixHookAnswerDialog");
     answer("Save", file.c_str());
-    answer("PowerOn", "pc09,00-11-22-33-44-55");
-    answer("Message", "");
+    answer("PowerOn", "pc09,00-11-22-33-44-55,127.0.0.1,9"); // (loopback only here)
+    answer("Information", "");
     DispCallBool(m_disp, NXVIEWER_OPENCONNECTION, {A::Text("pc01"), A::Text("pw"), A::Text("1"), A::Bool(TRUE)});
 
     EXPECT_TRUE(DispCallBool(m_disp, NXVIEWER_SAVECONNECTION, {A::Text(""), A::Bool(TRUE)}));
@@ -289,7 +289,7 @@ TEST_F(ViewerControl, OwnDialogsAnsweredThroughTheHooks) {
     EXPECT_TRUE(DispCallBool(m_disp, NXVIEWER_REMOTEPOWERON));
     EXPECT_EQ(S_OK, DispCall(m_disp, NXVIEWER_SHOWINFORMATION));
     EXPECT_TRUE(DispCallBool(m_disp, NXVIEWER_INITIALIZE, {A::Bool(FALSE)}));
-    EXPECT_TRUE(DispCallBool(m_disp, NXVIEWER_DOUBLECLICKACTION));
+    EXPECT_FALSE(DispCallBool(m_disp, NXVIEWER_DOUBLECLICKACTION, {}, TRUE)); // nothing to operate yet
 
     Hook<PFN_NerixHookClearDialogAnswers>("NerixHookClearDialogAnswers")();
     answer("*", nullptr); // now everything is cancelled
@@ -303,7 +303,7 @@ TEST_F(ViewerControl, OwnDialogsAnsweredThroughTheHooks) {
         m_prefix + "RemotePowerOn()",
         m_prefix + "[PowerOn] \"pc09,00-11-22-33-44-55\"",
         m_prefix + "ShowInformation()",
-        m_prefix + "[Message] OK",
+        m_prefix + "[Information] OK",
         m_prefix + "Initialize(FALSE)",
         m_prefix + "DoubleClickAction()",
         m_prefix + "SaveConnection(\"\",TRUE)",
@@ -654,7 +654,7 @@ TEST_F(ListControl, RemainingOperationsSucceedAndAreJournalled) {
     std::string one = TempFilePath("one.nxp"), all = TempFilePath("all.nxl");
     auto answer = Hook<PFN_NerixHookAnswerDialog>("NerixHookAnswerDialog");
     answer("Message", "");
-    answer("PowerOn", "pc01,00-00-00-00-00-01");
+    answer("PowerOn", "pc01,00-00-00-00-00-01,127.0.0.1,9"); // (loopback only here)
     answer("Save", one.c_str());
     Hook<PFN_NerixHookClearJournal>("NerixHookClearJournal")();
     EXPECT_TRUE(
