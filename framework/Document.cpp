@@ -81,6 +81,21 @@ void CDocument::OnCloseDocument() {
         delete this;
 }
 
+BOOL CDocument::OnCommandTable(UINT id, int code, CCmdUI* ui) {
+    static const CommandEntry<CDocument> table[] = {
+        Command(ID_FILE_CLOSE, &CDocument::OnFileClose),
+    };
+    if (DispatchCommand(this, table, id, code, ui))
+        return TRUE;
+    return CCmdTarget::OnCommandTable(id, code, ui);
+}
+
+void CDocument::OnFileClose() {
+    if (!SaveModified())
+        return;
+    OnCloseDocument(); // may delete this
+}
+
 void CDocument::AddView(CView* view) {
     m_views.push_back(view);
     view->m_pDocument = this;

@@ -35,6 +35,8 @@ public:
     // Closes every frame of the document, then deletes it (when auto-delete is set).
     virtual void OnCloseDocument();
     virtual void DeleteContents() {}
+    // The framework's Close command (57602): the document goes with its windows.
+    BOOL OnCommandTable(UINT id, int code, CCmdUI* ui) override;
 
     void AddView(CView* view);
     void RemoveView(CView* view);
@@ -48,6 +50,9 @@ public:
     CDocTemplate* m_pDocTemplate = nullptr;
     BOOL m_bModified = FALSE;
     BOOL m_bAutoDelete = TRUE;
+
+protected:
+    void OnFileClose();
 
 private:
     std::vector<CView*> m_views;

@@ -539,10 +539,36 @@ BOOL CFrameWnd::OnCommandTable(UINT id, int code, CCmdUI* ui) {
         Command(ID_DEFAULT_HELP, &CFrameWnd::OnHelpFinder),
         Command(ID_HELP, &CFrameWnd::OnHelp),
         Command(ID_CONTEXT_HELP, &CFrameWnd::OnContextHelp),
+        CommandRange(ID_NEXT_PANE, ID_PREV_PANE, &CFrameWnd::OnPaneCommand),
     };
     if (DispatchCommand(this, table, id, code, ui))
         return TRUE;
     return CWnd::OnCommandTable(id, code, ui);
+}
+
+void CFrameWnd::OnPaneCommand(UINT id) {
+    CFrameWnd* frame = GetActiveFrame();
+    if (!frame || !frame->m_hWnd)
+        return;
+    std::vector<CView*> panes;
+    for (HWND h = ::GetWindow(frame->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (CView* view = dynamic_cast<CView*>(FromHandlePermanent(h)))
+            if (view->IsWindowVisible())
+                panes.push_back(view);
+    if (panes.empty())
+        return;
+    // From the pane that has the focus; with none, the first pane is next.
+    size_t n = panes.size();
+    size_t at = n - 1;
+    HWND focus = ::GetFocus();
+    for (size_t i = 0; i < n; ++i)
+        if (focus == panes[i]->m_hWnd || ::IsChild(panes[i]->m_hWnd, focus))
+            at = i;
+    CView* to = panes[id == ID_NEXT_PANE ? (at + 1) % n : (at + n - 1) % n];
+    frame->SetActiveView(to);
+    // A form gives the focus on to the control that had it last.
+    if (::GetFocus() != to->m_hWnd && !::IsChild(to->m_hWnd, ::GetFocus()))
+        ::SetFocus(to->m_hWnd);
 }
 
 void CFrameWnd::OnBarCheck(UINT id) {
@@ -589,8 +615,10 @@ void CFrameWnd::OnHelp() {
     if (!app)
         return;
     if (m_nIDTracking) {
-        // F1 on a highlighted menu item: help on its command.
-        app->WinHelp(HID_BASE_COMMAND + m_nIDTracking, HELP_CONTEXT);
+        // F1 on a highlighted menu item: the menu closes, then help on its command.
+        UINT id = m_nIDTracking;
+        EndMenu();
+        app->WinHelp(HID_BASE_COMMAND + id, HELP_CONTEXT);
         return;
     }
     CFrameWnd* frame = GetActiveFrame();
@@ -692,6 +720,8 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
         Command(ID_WINDOW_NEW, &CMDIFrameWnd::OnWindowNew),
         CommandRange(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, &CMDIFrameWnd::OnWindowCommand),
         {ID_WINDOW_NEW, ID_WINDOW_TILE_VERT, nullptr, nullptr, &CMDIFrameWnd::OnUpdateWindowCommand},
+        {IDW_FIRST_MDICHILD, 0xFFFF, nullptr, &CMDIFrameWnd::OnWindowListEntry,
+         &CMDIFrameWnd::OnUpdateWindowListEntry},
     };
     if (DispatchCommand(this, table, id, code, ui))
         return TRUE;
@@ -700,6 +730,37 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
 }
 
 void CMDIFrameWnd::OnUpdateWindowCommand(CCmdUI* ui) { ui->Enable(MDIGetActive() != nullptr); }
+
+CMDIChildWnd* CMDIFrameWnd::ChildOfListEntry(UINT id) const {
+    for (CMDIChildWnd* child : GetChildFrames())
+        if (static_cast<UINT>(child->GetDlgCtrlID()) == id)
+            return child;
+    return nullptr;
+}
+
+void CMDIFrameWnd::OnWindowListEntry(UINT id) {
+    if (CMDIChildWnd* child = ChildOfListEntry(id))
+        MDIActivate(child->m_hWnd);
+    else
+        ::DefFrameProcW(m_hWnd, m_hWndMDIClient, WM_COMMAND, id, 0); // the "more windows" entry
+}
+
+void CMDIFrameWnd::OnUpdateWindowListEntry(CCmdUI* ui) {
+    ui->Enable(TRUE);
+    CMDIChildWnd* child = ChildOfListEntry(ui->m_nID);
+    if (!child)
+        return;
+    ui->SetCheck(child == MDIGetActive() ? 1 : 0);
+    // The client names the entry once, when the window is made: a retitled window shows anew.
+    CString text;
+    text.Format("&%u %s", ui->m_nID - IDW_FIRST_MDICHILD + 1, child->GetWindowText().GetString());
+    if (ui->m_hMenu) {
+        wchar_t shown[512] = {};
+        GetMenuStringW(ui->m_hMenu, ui->m_nIndex, shown, 512, MF_BYPOSITION);
+        if (Narrow(shown) != text)
+            ui->SetText(text);
+    }
+}
 
 void CMDIFrameWnd::OnWindowNew() {
     CMDIChildWnd* active = MDIGetActive();
@@ -792,9 +853,10 @@ BOOL CMDIFrameWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* res
         *result = 0;
         return TRUE;
     case WM_COMMAND:
-        // Commands of the window list (the MDI client's own items) go to the default procedure.
+        // Entries of the window list (the MDI client's own items).
         if (LOWORD(wParam) >= IDW_FIRST_MDICHILD && !lParam) {
-            *result = Default();
+            OnWindowListEntry(LOWORD(wParam));
+            *result = 0;
             return TRUE;
         }
         break;

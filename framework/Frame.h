@@ -96,6 +96,8 @@ protected:
     void OnHelpFinder();
     void OnHelp();
     void OnContextHelp();
+    // F6 and Shift+F6: the focus to the next or previous view of the active frame.
+    void OnPaneCommand(UINT id);
     void ExitHelpMode();
     void HelpOnPoint(POINT screen);
     void OnBarCheck(UINT id);
@@ -138,6 +140,11 @@ protected:
     void OnWindowNew();
     void OnWindowCommand(UINT id);
     void OnUpdateWindowCommand(CCmdUI* ui);
+    // The window menu's list of open windows: each entry enabled, the active one checked,
+    // every entry under its window's current title.
+    CMDIChildWnd* ChildOfListEntry(UINT id) const;
+    void OnWindowListEntry(UINT id);
+    void OnUpdateWindowListEntry(CCmdUI* ui);
 };
 
 class CMDIChildWnd : public CFrameWnd {

@@ -110,10 +110,17 @@ void CFormView::ResizeParentToFit(BOOL shrinkOnly) {
 }
 
 BOOL CFormView::PreTranslateMessage(MSG* msg) {
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hWnd && msg->message != WM_SYSKEYDOWN &&
-        msg->message != WM_SYSKEYUP && msg->message != WM_SYSCHAR)
-        return IsDialogMessageW(m_hWnd, msg);
-    return FALSE;
+    if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST || !m_hWnd)
+        return FALSE;
+    // Dialog navigation takes nearly every key: the frames' accelerators come first, from
+    // the nearest frame out.
+    for (CFrameWnd* frame = GetParentFrame(); frame; frame = frame->GetParentFrame())
+        if (frame->PreTranslateMessage(msg))
+            return TRUE;
+    // Alt keys are left to the menu bar.
+    if (msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSKEYUP || msg->message == WM_SYSCHAR)
+        return FALSE;
+    return IsDialogMessageW(m_hWnd, msg);
 }
 
 BOOL CFormView::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {

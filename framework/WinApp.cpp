@@ -42,6 +42,17 @@ public:
 
 CWinApp* GetApp() { return s_app; }
 
+namespace {
+
+LRESULT CALLBACK MessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
+    CWinApp* app = GetApp();
+    if (code >= 0 && app && app->ProcessMessageFilter(code, reinterpret_cast<MSG*>(lParam)))
+        return TRUE;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
 void SetSocketStartupForTest(SocketStartupFn fn) { s_socketStartup = fn ? fn : PlatformWsaStartup; }
 
 BOOL SocketInit() {
@@ -151,9 +162,12 @@ void CCommandLineInfo::ParseParam(const char* param, BOOL isFlag, BOOL) {
 CWinApp::CWinApp() {
     s_app = this;
     m_hInstance = GetModuleHandleW(nullptr);
+    m_hMsgFilter = SetWindowsHookExW(WH_MSGFILTER, MessageFilterHook, nullptr, GetCurrentThreadId());
 }
 
 CWinApp::~CWinApp() {
+    if (m_hMsgFilter)
+        UnhookWindowsHookEx(m_hMsgFilter);
     delete m_pDocManager;
     m_pDocManager = nullptr;
     if (s_app == this)
@@ -189,6 +203,17 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
             break;
     }
     return FALSE;
+}
+
+BOOL CWinApp::ProcessMessageFilter(int code, MSG* msg) {
+    if (code != MSGF_MENU || msg->message != WM_KEYDOWN || msg->wParam != VK_F1)
+        return FALSE;
+    // The frame knows the highlighted item (its menu-select prompt) and ends the menu.
+    CFrameWnd* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    if (!frame || !frame->m_hWnd)
+        return FALSE;
+    frame->SendMessage(WM_COMMAND, ID_HELP);
+    return TRUE;
 }
 
 BOOL CWinApp::OnIdle(LONG count) {

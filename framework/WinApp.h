@@ -73,6 +73,9 @@ public:
     void ParseCommandLine(CCommandLineInfo& info);
     BOOL ProcessShellCommand(CCommandLineInfo& info);
 
+    // Keys inside the system's modal loops (menus): F1 asks the main frame for help.
+    virtual BOOL ProcessMessageFilter(int code, MSG* msg);
+
     HINSTANCE m_hInstance = nullptr;
     CString m_strAppName;   // string 57344, else the program's file name
     CString m_strRegistryKey;
@@ -83,6 +86,7 @@ public:
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
 
 protected:
+    HHOOK m_hMsgFilter = nullptr; // this thread's message-filter hook, removed by the destructor
     void OnFileNew();
     void OnFileOpen();
     void OnAppExit();

@@ -1,5 +1,7 @@
 #include "framework/Wnd.h"
 
+#include <algorithm>
+
 #include <map>
 #include <vector>
 #include <set>
@@ -336,6 +338,35 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
     if (swpFlags)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
     return TRUE;
+}
+
+void CWnd::CenterWindow() {
+    if (!m_hWnd)
+        return;
+    bool child = (GetStyle() & WS_CHILD) != 0;
+    HWND around = child ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
+    RECT rc, area;
+    ::GetWindowRect(m_hWnd, &rc);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    HMONITOR hm = MonitorFromWindow(around ? around : m_hWnd, MONITOR_DEFAULTTONEAREST);
+    if (!GetMonitorInfoW(hm, &monitor))
+        return;
+    RECT bounds = monitor.rcWork;
+    if (child)
+        ::GetClientRect(around, &area);
+    else if (around && ::IsWindowVisible(around) && !::IsIconic(around))
+        ::GetWindowRect(around, &area);
+    else
+        area = bounds;
+    int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    int x = (area.left + area.right - width) / 2;
+    int y = (area.top + area.bottom - height) / 2;
+    if (!child) {
+        x = std::max(static_cast<int>(bounds.left), std::min(x, static_cast<int>(bounds.right) - width));
+        y = std::max(static_cast<int>(bounds.top), std::min(y, static_cast<int>(bounds.bottom) - height));
+    }
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 CFrameWnd* CWnd::GetParentFrame() const {

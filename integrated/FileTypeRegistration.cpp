@@ -8,6 +8,8 @@
 #include "component/NerixIds.h"
 #include "framework/Resource.h"
 #include "framework/TextCodec.h"
+#include "framework/WinApp.h"
+#include "framework/Wnd.h"
 #include "sysutil/RegistryStore.h"
 
 // clang-format off
@@ -130,12 +132,17 @@ BOOL RegisterFileType(const CFileTypeKind& kind, BOOL ask) {
         return TRUE;
 
     if (ask) {
-        int answer = MessageBoxText(nullptr, "アプリケーションとファイルの関連付けを行いますか？", "Nerix",
+        // Owned by the main window, which is disabled meanwhile: no second question stacks up.
+        CWinApp* app = GetApp();
+        HWND owner = app && app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
+        int answer = MessageBoxText(owner, "アプリケーションとファイルの関連付けを行いますか？", "Nerix",
                                     MB_YESNOCANCEL | MB_ICONQUESTION);
-        if (answer == IDCANCEL)
-            return FALSE;
         if (answer == IDNO)
             return TRUE;
+        // Only Yes writes: Cancel, or a box that went without an answer (the program ending
+        // under it), stops the open.
+        if (answer != IDYES)
+            return FALSE;
     }
 
     // Write results are not looked at: a failing write shows at the next check.

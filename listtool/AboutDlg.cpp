@@ -7,6 +7,7 @@ CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
 
 BOOL CAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    CenterWindow();
     SetDlgItemText(IDC_MODULE_VERSION, ModuleVersionText());
     return TRUE;
 }

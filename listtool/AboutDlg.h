@@ -5,6 +5,6 @@
 class CAboutDlg : public CDialog {
 public:
     CAboutDlg();
-    // Control 1002 shows the program file's version numbers.
+    // Centred on its owner; control 1002 shows the program file's version numbers.
     BOOL OnInitDialog() override;
 };

@@ -19,8 +19,16 @@ BOOL CFloatingToolBar::OnInitDialog() {
 
 LRESULT CFloatingToolBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     // The buttons run the main dialog's commands and get their tooltip texts from it.
-    if ((msg == WM_NOTIFY || msg == WM_COMMAND) && GetParentHwnd())
-        return ::SendMessageW(GetParentHwnd(), msg, wParam, lParam);
+    if ((msg == WM_NOTIFY || msg == WM_COMMAND) && GetParentHwnd()) {
+        LRESULT result = ::SendMessageW(GetParentHwnd(), msg, wParam, lParam);
+        // Whatever the command did with the windows, the bar stays above the full-screen list.
+        if (msg == WM_COMMAND && m_hWnd)
+            KeepAboveParent();
+        return result;
+    }
+    // A click on the bar leaves the activation with the dialog.
+    if (msg == WM_MOUSEACTIVATE)
+        return MA_NOACTIVATE;
     return CDialog::WindowProc(msg, wParam, lParam);
 }
 
@@ -52,6 +60,18 @@ void CFloatingToolBar::BringParentToFront() {
     HWND parent = GetParentHwnd();
     if (parent && ::GetForegroundWindow() != parent)
         ::SetForegroundWindow(parent);
+    KeepAboveParent();
+}
+
+void CFloatingToolBar::KeepAboveParent() {
+    HWND parent = GetParentHwnd();
+    if (!parent || !IsWindowVisible())
+        return;
+    // Already above it: nothing to do.
+    for (HWND h = ::GetWindow(parent, GW_HWNDPREV); h; h = ::GetWindow(h, GW_HWNDPREV))
+        if (h == m_hWnd)
+            return;
+    SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CFloatingToolBar::StartSlide(int firstState) {

@@ -50,5 +50,7 @@ private:
     void OnSlideTimer();
     void OnCheckTimer();
     void StartSlide(int firstState);
+    // Brings the main dialog to the foreground, the bar staying above it.
     void BringParentToFront();
+    void KeepAboveParent();
 };

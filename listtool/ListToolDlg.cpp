@@ -46,6 +46,14 @@ const ToolTip kToolTips[] = {
 
 CListToolDlg::CListToolDlg() : CDialog(IDD_LISTTOOL_DIALOG) {
     m_hIcon = LoadIconW(GetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    m_hAccel = LoadAcceleratorsW(GetResourceHandle(), MAKEINTRESOURCEW(IDD_LISTTOOL_DIALOG));
+}
+
+BOOL CListToolDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hWnd && m_hAccel &&
+        TranslateAcceleratorW(m_hWnd, m_hAccel, msg))
+        return TRUE;
+    return CDialog::PreTranslateMessage(msg);
 }
 
 void CListToolDlg::DoDataExchange(CDataExchange* dx) {
@@ -415,6 +423,19 @@ BOOL CListToolDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 
 BOOL CListToolDlg::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (msg) {
+    case WM_CLOSE:
+        // The system menu's Close and Alt+F4.
+        EndDialog(IDCANCEL);
+        *result = 0;
+        return TRUE;
+    case WM_COMMAND:
+        // A key does what its button does, nothing while the button is greyed.
+        if (HIWORD(wParam) == 1 && !lParam && m_wndToolBar.m_hWnd &&
+            m_wndToolBar.CommandToIndex(LOWORD(wParam)) >= 0 && !m_wndToolBar.IsButtonEnabled(LOWORD(wParam))) {
+            *result = 0;
+            return TRUE;
+        }
+        return CDialog::OnWndMsg(msg, wParam, lParam, result);
     case WM_PAINT:
         if (IsIconic()) {
             OnPaint();
@@ -535,7 +556,9 @@ void CListToolDlg::ApplyFullScreen() {
         SetForegroundWindow();
         if (m_wndFloatingBar.m_hWnd)
             m_wndFloatingBar.ShowWindow(SW_HIDE);
-        ModifyStyle(0, WS_CAPTION | WS_THICKFRAME);
+        // The frame is measured anew at once: a maximised window would otherwise lay out its
+        // client area as if it still had no border.
+        ModifyStyle(0, WS_CAPTION | WS_THICKFRAME, SWP_FRAMECHANGED);
         if (m_bWasZoomed) {
             ShowWindow(SW_SHOWMAXIMIZED);
             WINDOWPLACEMENT placement = {};
@@ -543,7 +566,21 @@ void CListToolDlg::ApplyFullScreen() {
             ::GetWindowPlacement(m_hWnd, &placement);
             placement.showCmd = SW_SHOWMAXIMIZED;
             placement.rcNormalPosition = m_rcNormal;
+            // The maximised place comes from the work area and the sizing border: the one the
+            // system kept may be measured without the border of full screen.
+            MONITORINFO monitor = {};
+            monitor.cbSize = sizeof(monitor);
+            RECT maximised = {0, 0, screenWidth, screenHeight};
+            if (GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor))
+                maximised = monitor.rcWork;
+            InflateRect(&maximised, GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
+            placement.ptMaxPosition = POINT{maximised.left, maximised.top};
             ::SetWindowPlacement(m_hWnd, &placement);
+            RECT now;
+            GetWindowRect(&now);
+            if (!EqualRect(&now, &maximised))
+                SetWindowPos(nullptr, maximised.left, maximised.top, maximised.right - maximised.left,
+                             maximised.bottom - maximised.top, SWP_NOZORDER | SWP_NOACTIVATE);
         } else {
             MoveWindow(m_rcNormal.left, m_rcNormal.top, m_rcNormal.right - m_rcNormal.left,
                        m_rcNormal.bottom - m_rcNormal.top - 30, TRUE);

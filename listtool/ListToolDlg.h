@@ -17,6 +17,11 @@ public:
     static constexpr int kToolBarHeight = 24;
 
     BOOL OnInitDialog() override;
+    // Enter and Esc do nothing here: only closing the window ends the program.
+    void OnOK() override {}
+    void OnCancel() override {}
+    // The dialog's keys (the Alt keys the tooltips name) before its navigation.
+    BOOL PreTranslateMessage(MSG* msg) override;
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -47,6 +52,7 @@ public:
     CString m_strStatus;
     CPallitList m_list;
     HICON m_hIcon = nullptr; // a shared resource icon: never destroyed
+    HACCEL m_hAccel = nullptr; // a resource table: never destroyed
 
 protected:
     // Where the command line is read from (tests give their own).

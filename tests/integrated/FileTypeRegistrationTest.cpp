@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ConnectionTestSupport.h"
+#include "NerixTestSupport.h"
+#include "framework/StdIds.h"
 #include "component/NerixIds.h"
 #include "framework/Resource.h"
 #include "framework/TextCodec.h"
@@ -180,9 +182,14 @@ TEST_P(FileTypeQuestion, DecidesWhetherAnotherProgramsCommandIsRewritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, FileTypeQuestion,
-    ::testing::Values(AnswerCase{IDYES, TRUE, true}, AnswerCase{IDNO, TRUE, false}, AnswerCase{IDCANCEL, FALSE, false}),
+    ::testing::Values(AnswerCase{IDYES, TRUE, true}, AnswerCase{IDNO, TRUE, false}, AnswerCase{IDCANCEL, FALSE, false},
+                      AnswerCase{0, FALSE, false}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) {
-        return std::string(info.param.answer == IDYES ? "Yes" : info.param.answer == IDNO ? "No" : "Cancel");
+        // 0: the box went without an answer (the program was ended under it).
+        return std::string(info.param.answer == IDYES  ? "Yes"
+                           : info.param.answer == IDNO ? "No"
+                           : info.param.answer == 0    ? "NoAnswer"
+                                                       : "Cancel");
     });
 
 TEST_F(FileTypes, CancelOnAFreshRegistryWritesNothing) {
@@ -273,5 +280,78 @@ TEST(FileTypesWithoutComponent, LoadingTheComponentThroughItsClassKeepsItLoaded)
     EXPECT_NE(nullptr, GetModuleHandleW(L"Nerix.ocx"));
     EXPECT_TRUE(RegisterFileType(kThirdFileKind, FALSE));
     RemoveFileTypes();
+    CoUninitialize();
+}
+
+// The question asked by the Open command, answered by nobody: the program is ended while it is up.
+namespace {
+
+struct QuestionSeen {
+    HWND box = nullptr;
+    HWND owner = nullptr;
+    BOOL mainEnabled = TRUE;
+};
+QuestionSeen s_seen;
+HWND s_mainWindow = nullptr;
+
+BOOL CALLBACK FindQuestion(HWND hwnd, LPARAM) {
+    wchar_t cls[16] = {};
+    GetClassNameW(hwnd, cls, 16);
+    if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(hwnd))
+        return TRUE;
+    s_seen.box = hwnd;
+    return FALSE;
+}
+
+// Runs inside the question's message loop: looks at the box, then ends the program as the
+// system does at the end of a session or from a task list.
+LRESULT CALLBACK EndWhileAsking(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_APP)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    EnumThreadWindows(GetCurrentThreadId(), FindQuestion, 0);
+    if (s_seen.box) {
+        s_seen.owner = GetWindow(s_seen.box, GW_OWNER);
+        s_seen.mainEnabled = IsWindowEnabled(s_mainWindow);
+    }
+    SendMessageW(s_mainWindow, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+} // namespace
+
+TEST(FileTypeQuestionBox, IsOwnedByTheMainWindowAndEndingTheProgramWritesNothing) {
+    CoInitialize(nullptr);
+    DeleteNerixSettings();
+    {
+        CNerixAppFixture nerix;
+        ASSERT_TRUE(nerix.Start());
+        ASSERT_TRUE(LoadComponentModule());
+        RemoveFileTypes();
+        s_mainWindow = nerix.Main()->m_hWnd;
+        s_seen = QuestionSeen();
+
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = EndWhileAsking;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"NerixEndWhileAsking";
+        RegisterClassW(&wc);
+        HWND helper = CreateWindowW(L"NerixEndWhileAsking", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    wc.hInstance, nullptr);
+        ASSERT_NE(nullptr, helper);
+        PostMessageW(helper, WM_APP, 0, 0);
+        nerix.m_app.OnCmdMsg(ID_FILE_OPEN, CN_COMMAND, nullptr);
+        DestroyWindow(helper);
+        UnregisterClassW(L"NerixEndWhileAsking", wc.hInstance);
+
+        ASSERT_NE(nullptr, s_seen.box) << "no question was asked";
+        EXPECT_EQ(s_mainWindow, s_seen.owner);
+        EXPECT_FALSE(s_seen.mainEnabled);
+        EXPECT_FALSE(IsWindow(s_mainWindow));
+        EXPECT_FALSE(KeyExists(".nxl"));
+        EXPECT_FALSE(KeyExists("NerixListFile"));
+        EXPECT_FALSE(KeyExists("MIME\\Database\\Content Type\\application/x-nerix-list"));
+        RemoveFileTypes();
+    }
+    DeleteNerixSettings();
     CoUninitialize();
 }

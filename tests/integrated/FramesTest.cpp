@@ -6,6 +6,7 @@
 
 #include "NerixTestSupport.h"
 #include "framework/ControlBar.h"
+#include "framework/Document.h"
 #include "framework/StdIds.h"
 #include "framework/TextCodec.h"
 #include "integrated/MainFrame.h"
@@ -319,4 +320,72 @@ TEST_F(NerixFrames, TheAcceleratorsAreAsDesigned) {
     std::vector<std::string> calls = JournalCalls();
     ASSERT_EQ(1u, calls.size());
     EXPECT_NE(std::string::npos, calls[0].find(" Connect(TRUE)"));
+}
+
+TEST_F(NerixFrames, CloseEndsTheActiveDocumentWithItsWindow) {
+    m_main->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    PumpMessages();
+    ASSERT_EQ((std::set<std::string>{"Pallit1", "Pallit2"}), m_nerix.ChildTitles());
+    EXPECT_FALSE(MenuState(ID_FILE_CLOSE) & MF_GRAYED);
+
+    HWND active = m_main->MDIGetActive()->m_hWnd;
+    m_main->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    PumpMessages();
+    EXPECT_FALSE(IsWindow(active));
+    EXPECT_EQ((std::set<std::string>{"Pallit1"}), m_nerix.ChildTitles());
+
+    m_main->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    PumpMessages();
+    EXPECT_TRUE(m_nerix.ChildTitles().empty());
+    EXPECT_EQ(nullptr, m_main->MDIGetActive());
+    // No document: the frame's own menu has no Close.
+    EXPECT_EQ(static_cast<UINT>(-1), MenuState(ID_FILE_CLOSE));
+}
+
+TEST_F(NerixFrames, TheWindowListIsEnabledChecksTheActiveWindowAndShowsCurrentTitles) {
+    m_main->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    PumpMessages();
+    // The first window gets a new title while the second is active.
+    CMDIChildWnd* second = m_main->MDIGetActive();
+    CMDIChildWnd* first = nullptr;
+    for (CMDIChildWnd* child : m_main->GetChildFrames())
+        if (child != second)
+            first = child;
+    ASSERT_NE(nullptr, first);
+    first->GetActiveView()->GetDocument()->SetTitle(" OFFICE-表");
+
+    struct Entry {
+        std::string text;
+        UINT state;
+    };
+    auto windowList = [&] {
+        HMENU popup = GetSubMenu(GetMenu(m_main->m_hWnd), 2);
+        m_main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 2);
+        std::vector<Entry> entries;
+        for (const ReadItem& item : ReadPopup(popup))
+            if (item.id >= IDW_FIRST_MDICHILD)
+                entries.push_back({item.text, GetMenuState(popup, item.id, MF_BYCOMMAND)});
+        return entries;
+    };
+    std::vector<Entry> entries = windowList();
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ("&1  OFFICE-表", entries[0].text);
+    EXPECT_EQ("&2 Pallit2", entries[1].text);
+    EXPECT_EQ(0u, entries[0].state & (MF_GRAYED | MF_DISABLED | MF_CHECKED));
+    EXPECT_EQ(static_cast<UINT>(MF_CHECKED), entries[1].state & (MF_GRAYED | MF_DISABLED | MF_CHECKED));
+
+    // Choosing the first entry from the open menu activates its window.
+    // Window menu, opened with nothing highlighted: four commands, a separator, the list.
+    PostMessageW(m_main->m_hWnd, WM_SYSCOMMAND, SC_KEYMENU, 'w');
+    for (int i = 0; i < 5; ++i)
+        PostMessageW(m_main->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(m_main->m_hWnd, WM_CHAR, '\r', 0);
+    PostMessageW(m_main->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0); // closes what is left open
+    PostMessageW(m_main->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    PumpMessages();
+    EXPECT_EQ(first, m_main->MDIGetActive());
+    entries = windowList();
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_TRUE(entries[0].state & MF_CHECKED);
+    EXPECT_FALSE(entries[1].state & MF_CHECKED);
 }

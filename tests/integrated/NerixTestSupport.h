@@ -15,8 +15,13 @@
 // The application with its help entry point recorded (data word, command) instead of run.
 class CRecordingNerixApp : public CNerixApp {
 public:
-    void WinHelp(DWORD_PTR data, UINT command) override { m_helpCalls.push_back({data, command}); }
+    void WinHelp(DWORD_PTR data, UINT command) override {
+        m_helpCalls.push_back({data, command});
+        if (m_passHelpOn)
+            CNerixApp::WinHelp(data, command);
+    }
     std::vector<std::pair<DWORD_PTR, UINT>> m_helpCalls;
+    bool m_passHelpOn = false; // the request goes on to the real entry point too
 };
 
 class CNerixAppFixture {

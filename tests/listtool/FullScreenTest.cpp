@@ -292,3 +292,106 @@ TEST_F(ListToolFullScreen, TheFloatingBarsButtonsAndTooltipsAreTheMainDialogs) {
     ASSERT_NE(nullptr, info.lpszText);
     EXPECT_EQ("全画面表示 (Alt+F)", std::string(info.lpszText));
 }
+
+namespace {
+
+// Windows above hwnd in the Z order.
+bool Above(HWND upper, HWND lower) {
+    for (HWND h = GetWindow(lower, GW_HWNDPREV); h; h = GetWindow(h, GW_HWNDPREV))
+        if (h == upper)
+            return true;
+    return false;
+}
+
+// A real click of the left button at a screen point.
+void ClickAt(POINT pt) {
+    SetCursorPos(pt.x, pt.y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+    for (int i = 0; i < 20; ++i) {
+        PumpMessages();
+        Sleep(10); // the injected input reaches the queue asynchronously
+    }
+}
+
+} // namespace
+
+TEST_F(ListToolFullScreen, AfterACommandFromTheFloatingBarItStaysAboveTheListAndComesBackAtTheEdge) {
+    m_dlg.MoveWindow(100, 100, 800, 600);
+    EnterFullScreen();
+    Slide();
+    ASSERT_EQ(-4, BarTop());
+    RECT button;
+    int index = Bar().m_wndToolBar.CommandToIndex(ID_AUTO_SCROLL);
+    Bar().m_wndToolBar.SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button));
+    MapWindowPoints(Bar().m_wndToolBar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&button), 2);
+    POINT centre = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    ASSERT_GE(centre.y, 0);
+    ASSERT_EQ(Bar().m_wndToolBar.m_hWnd, WindowFromPoint(centre));
+
+    SetResult("GetAutoScroll", 0);
+    ClearJournal();
+    ClickAt(centre);
+    std::vector<std::string> calls = Calls();
+    ASSERT_NE(calls.end(), std::find(calls.begin(), calls.end(), "SetAutoScroll(TRUE)")) << "the click missed";
+    // The bar's own check brings the dialog forward: the bar stays above it.
+    Tick(CFloatingToolBar::kCheckTimer);
+    EXPECT_TRUE(Above(Bar().m_hWnd, m_dlg.m_hWnd));
+    EXPECT_EQ(Bar().m_wndToolBar.m_hWnd, WindowFromPoint(centre));
+
+    // It slides out with the cursor away and comes down again when the top edge is touched.
+    for (int i = 0; i < 3; ++i)
+        CheckCursorAway();
+    Slide();
+    ASSERT_EQ(CFloatingToolBar::kHidden, Bar().m_nSlideState);
+    EXPECT_TRUE(Above(Bar().m_hWnd, m_dlg.m_hWnd));
+    POINT edge = {m_screen.right / 2, 0};
+    EXPECT_EQ(Bar().m_hWnd, WindowFromPoint(edge));
+    SetCursorPos(edge.x, edge.y + 200);
+    PumpMessages();
+    INPUT move = {};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = edge.x * 65535 / (m_screen.right - 1);
+    move.mi.dy = 0;
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &move, sizeof(INPUT));
+    for (int i = 0; i < 20 && Bar().m_nSlideState == CFloatingToolBar::kHidden; ++i) {
+        PumpMessages();
+        Sleep(10);
+    }
+    EXPECT_EQ(CFloatingToolBar::kSlideInFirst, Bar().m_nSlideState);
+}
+
+TEST_F(ListToolFullScreen, MaximisedToFullScreenAndBackGivesTheSameLayout) {
+    m_dlg.ShowWindow(SW_MAXIMIZE);
+    PumpMessages();
+    ASSERT_TRUE(m_dlg.IsZoomed());
+    struct Layout {
+        RECT window, client, list, toolBar;
+    };
+    auto layout = [&] {
+        Layout l;
+        l.window = WindowRect(m_dlg.m_hWnd);
+        m_dlg.GetClientRect(&l.client);
+        l.list = ChildRect(m_dlg.m_list.m_hWnd);
+        l.toolBar = ChildRect(m_dlg.m_wndToolBar.m_hWnd);
+        return l;
+    };
+    Layout before = layout();
+    EXPECT_EQ((RECT{0, 24, before.client.right, before.client.bottom}), before.list);
+    EnterFullScreen();
+    PumpMessages();
+    LeaveFullScreen();
+    PumpMessages();
+    Layout after = layout();
+    EXPECT_EQ(before.window, after.window);
+    EXPECT_EQ(before.client, after.client);
+    EXPECT_EQ(before.list, after.list);
+    EXPECT_EQ(before.toolBar, after.toolBar);
+    // The list's right edge is the client's, inside the screen.
+    RECT list = WindowRect(m_dlg.m_list.m_hWnd);
+    EXPECT_LE(list.right, m_screen.right);
+}

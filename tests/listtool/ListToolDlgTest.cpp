@@ -2,6 +2,8 @@
 // system menu, about box, help.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <winsock2.h>
 
@@ -44,6 +46,7 @@ struct AboutSeen {
     std::string version;
     HWND owner = nullptr;
     std::string okText;
+    RECT rect = {};
 } s_about;
 
 void CALLBACK CloseAboutBox(HWND, UINT, UINT_PTR id, DWORD) {
@@ -55,6 +58,7 @@ void CALLBACK CloseAboutBox(HWND, UINT, UINT_PTR id, DWORD) {
     s_about.version = WindowText(GetDlgItem(about, IDC_MODULE_VERSION));
     s_about.okText = WindowText(GetDlgItem(about, IDOK));
     s_about.owner = GetWindow(about, GW_OWNER);
+    GetWindowRect(about, &s_about.rect);
     PostMessageW(about, WM_COMMAND, IDOK, 0);
 }
 
@@ -253,6 +257,18 @@ TEST_F(ListToolDialog, TheSystemMenuEndsWithTheAboutItemThatOpensTheAboutBox) {
     EXPECT_EQ("OK", s_about.okText);
 }
 
+TEST_F(ListToolDialog, TheAboutBoxIsCentredOnTheDialog) {
+    ASSERT_TRUE(Open());
+    for (RECT place : {RECT{100, 100, 900, 700}, RECT{300, 150, 900, 550}}) {
+        SCOPED_TRACE(place.left);
+        m_dlg.MoveWindow(place.left, place.top, place.right - place.left, place.bottom - place.top);
+        ASSERT_TRUE(AnswerAboutBox([&] { Command(ID_APP_ABOUT); }));
+        const RECT& box = s_about.rect;
+        EXPECT_LE(abs((box.left + box.right) / 2 - (place.left + place.right) / 2), 1) << box;
+        EXPECT_LE(abs((box.top + box.bottom) / 2 - (place.top + place.bottom) / 2), 1) << box;
+    }
+}
+
 TEST_F(ListToolDialog, TheHelpButtonAsksForTopic99OfTheHelpFileBesideTheProgram) {
     ASSERT_TRUE(Open());
     s_helpPaths.clear();
@@ -268,6 +284,52 @@ TEST_F(ListToolDialog, TheHelpButtonAsksForTopic99OfTheHelpFileBesideTheProgram)
     EXPECT_EQ((std::vector<std::string>{(dir + "\\NerixHlp.hlp").Str()}), s_helpPaths);
     EXPECT_EQ((std::vector<std::pair<UINT, ULONG_PTR>>{{HELP_CONTEXT, 99}}), s_helpRequests);
     EXPECT_EQ(m_dlg.m_hWnd, s_helpOwner);
+}
+
+// Keys and commands that may end the program: only closing the window does.
+TEST(ListToolEnding, EnterAndEscapeDoNothingAndOnlyClosingEndsTheDialog) {
+    struct Case {
+        const char* name;
+        bool ends;
+        std::function<void(ListToolFixture&)> act;
+    };
+    // A key press through the dialog's message filter, as its modal loop runs it.
+    auto press = [](ListToolFixture& f, HWND target, UINT vk, bool alt) {
+        BYTE keys[256], saved[256];
+        GetKeyboardState(saved);
+        memcpy(keys, saved, sizeof(keys));
+        keys[VK_MENU] = alt ? 0x80 : 0;
+        SetKeyboardState(keys);
+        MSG msg = {target, static_cast<UINT>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN), vk, alt ? 0x20000001 : 1, 0, {0, 0}};
+        if (!f.m_dlg.PreTranslateMessage(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        PumpMessages();
+        SetKeyboardState(saved);
+    };
+    const Case cases[] = {
+        {"Enter in the list", false, [&](ListToolFixture& f) { press(f, f.m_dlg.m_list.m_hWnd, VK_RETURN, false); }},
+        {"Esc in the list", false, [&](ListToolFixture& f) { press(f, f.m_dlg.m_list.m_hWnd, VK_ESCAPE, false); }},
+        {"Enter on the toolbar", false,
+         [&](ListToolFixture& f) { press(f, f.m_dlg.m_wndToolBar.m_hWnd, VK_RETURN, false); }},
+        {"Esc on the dialog", false, [&](ListToolFixture& f) { press(f, f.m_dlg.m_hWnd, VK_ESCAPE, false); }},
+        {"IDOK", false, [](ListToolFixture& f) { f.m_dlg.SendMessage(WM_COMMAND, IDOK); }},
+        {"IDCANCEL", false, [](ListToolFixture& f) { f.m_dlg.SendMessage(WM_COMMAND, IDCANCEL); }},
+        {"system menu Close", true, [](ListToolFixture& f) { f.m_dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+        {"Alt+F4", true, [&](ListToolFixture& f) { press(f, f.m_dlg.m_list.m_hWnd, VK_F4, true); }},
+        {"WM_CLOSE", true, [](ListToolFixture& f) { f.m_dlg.SendMessage(WM_CLOSE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListToolFixture f;
+        ASSERT_TRUE(f.Open());
+        ::SetFocus(f.m_dlg.m_list.m_hWnd);
+        c.act(f);
+        PumpMessages();
+        // A modeless dialog that ends is hidden.
+        EXPECT_EQ(!c.ends, f.m_dlg.IsWindowVisible() != FALSE);
+    }
 }
 
 TEST_F(ListToolDialog, CloseEndsTheDialogThroughCancelAndTheBackgroundIsNotErased) {

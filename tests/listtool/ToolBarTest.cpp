@@ -367,3 +367,61 @@ TEST_F(ListToolBar, ListOperationsShowTheWaitCursorButTheDoubleClickAndPowerOnDo
         }
     }
 }
+
+// Every key a tooltip names, pressed with the focus in the list, runs that button's command.
+TEST_F(ListToolBar, EveryKeyATooltipNamesRunsItsCommand) {
+    auto press = [&](UINT vk) {
+        BYTE keys[256], saved[256];
+        GetKeyboardState(saved);
+        memcpy(keys, saved, sizeof(keys));
+        keys[VK_MENU] = 0x80;
+        SetKeyboardState(keys);
+        MSG msg = {m_dlg.m_list.m_hWnd, WM_SYSKEYDOWN, vk, 0x20000001, 0, {0, 0}};
+        if (!m_dlg.PreTranslateMessage(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        PumpMessages();
+        SetKeyboardState(saved);
+    };
+    SetResult("GetAutoScroll", 0);
+    SetResult("GetFullScreen", 0);
+    int keysSeen = 0;
+    for (int i = 0; i < m_dlg.m_wndToolBar.GetCount(); ++i) {
+        UINT id = m_dlg.m_wndToolBar.GetItemID(i);
+        const char* tip = id ? CListToolDlg::ToolTipText(id) : nullptr;
+        const char* alt = tip ? strstr(tip, "(Alt+") : nullptr;
+        if (!alt)
+            continue;
+        ++keysSeen;
+        UINT vk = static_cast<UCHAR>(alt[5]);
+        SCOPED_TRACE(std::string("Alt+") + static_cast<char>(vk));
+        auto enableAll = [&] {
+            for (int k = 0; k < m_dlg.m_wndToolBar.GetCount(); ++k)
+                if (UINT other = m_dlg.m_wndToolBar.GetItemID(k))
+                    m_dlg.m_wndToolBar.EnableButton(other, TRUE);
+        };
+        enableAll();
+        ClearJournal();
+        Command(id);
+        std::vector<std::string> byButton = FirstCalls(2);
+        if (m_dlg.m_list.GetFullScreen() || m_dlg.m_wndFloatingBar.IsWindowVisible())
+            m_dlg.m_list.SetFullScreen(FALSE);
+        // The control's answers to the command may have greyed buttons.
+        enableAll();
+        ClearJournal();
+        ::SetFocus(m_dlg.m_list.m_hWnd);
+        press(vk);
+        ASSERT_FALSE(byButton.empty());
+        EXPECT_EQ(byButton, FirstCalls(2));
+        if (m_dlg.m_list.GetFullScreen() || m_dlg.m_wndFloatingBar.IsWindowVisible())
+            m_dlg.m_list.SetFullScreen(FALSE);
+    }
+    EXPECT_EQ(13, keysSeen);
+
+    // The key of a greyed button does nothing, as the button does.
+    m_dlg.m_wndToolBar.EnableButton(ID_DELETE_ALL, FALSE);
+    ClearJournal();
+    press('X');
+    EXPECT_TRUE(Calls().empty());
+}
