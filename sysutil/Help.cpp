@@ -59,6 +59,12 @@ CString HtmlHelpUrl(const CString& programFolder, UINT command, ULONG_PTR data) 
     return Narrow(url.c_str(), static_cast<int>(url.size()));
 }
 
+WinHelpFunction SetWinHelpFunction(WinHelpFunction function) {
+    WinHelpFunction previous = s_winHelp;
+    s_winHelp = function ? function : PlatformWinHelp;
+    return previous;
+}
+
 int GetModuleDirectory(CString& dir) {
     dir.Empty();
     wchar_t name[MAX_PATH + 1] = {};
