@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build test native-test run clean
+.PHONY: all setup configure build test native-test run dist dist-test clean
 
 all: build
 
@@ -18,6 +18,14 @@ build: configure
 
 test: build native-test
 	@tools/with-wine --xvfb tools/run-tests $(BUILD)
+	@$(MAKE) --no-print-directory dist-test
+
+# The zip and the installer in $(BUILD)/dist; the installer tried under Wine in a scratch prefix.
+dist: build
+	@tools/dist/make-dist $(BUILD)
+
+dist-test: dist
+	@tools/dist/test-install $(BUILD)
 
 # The pure code built for this machine under the sanitizers, with generated inputs.
 native-test: setup

@@ -83,9 +83,19 @@ std::string ModulePath() {
     return std::string(path, length);
 }
 
-LONG SetKey(const std::string& key, const char* valueName, const std::string& value) {
+// Where the class keys go: HKEY_CLASSES_ROOT for every user, or the installing user's own
+// classes (HKEY_CURRENT_USER\Software\Classes).
+struct CClassesRoot {
+    HKEY root;
+    std::string prefix;
+};
+const CClassesRoot kMachineClasses = {HKEY_CLASSES_ROOT, ""};
+const CClassesRoot kUserClasses = {HKEY_CURRENT_USER, "Software\\Classes\\"};
+
+LONG SetKey(const CClassesRoot& where, const std::string& key, const char* valueName, const std::string& value) {
     HKEY handle = nullptr;
-    LONG rc = RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr);
+    LONG rc = RegCreateKeyExA(where.root, (where.prefix + key).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle,
+                              nullptr);
     if (rc != ERROR_SUCCESS)
         return rc;
     rc = RegSetValueExA(handle, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -94,11 +104,59 @@ LONG SetKey(const std::string& key, const char* valueName, const std::string& va
     return rc;
 }
 
-LONG DeleteTree(const std::string& key) {
-    LONG rc = RegDeleteTreeA(HKEY_CLASSES_ROOT, key.c_str());
+LONG DeleteTree(const CClassesRoot& where, const std::string& key) {
+    std::string path = where.prefix + key;
+    LONG rc = RegDeleteTreeA(where.root, path.c_str());
     if (rc == ERROR_SUCCESS)
-        rc = RegDeleteKeyA(HKEY_CLASSES_ROOT, key.c_str());
+        rc = RegDeleteKeyA(where.root, path.c_str());
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
+}
+
+HRESULT Unregister(const CClassesRoot& where) {
+    LONG rc = ERROR_SUCCESS;
+    for (const CClassEntry& entry : kClasses) {
+        for (const std::string& key : {std::string("CLSID\\") + entry.clsidText, std::string(entry.progId),
+                                       std::string(entry.independentProgId)}) {
+            LONG one = DeleteTree(where, key);
+            if (one != ERROR_SUCCESS)
+                rc = one;
+        }
+    }
+    return rc == ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
+}
+
+HRESULT Register(const CClassesRoot& where) {
+    std::string path = ModulePath();
+    if (path.empty())
+        return SELFREG_E_CLASS;
+    for (const CClassEntry& entry : kClasses) {
+        std::string key = std::string("CLSID\\") + entry.clsidText;
+        const struct {
+            std::string key;
+            const char* name;
+            std::string value;
+        } values[] = {
+            {key, nullptr, entry.name},
+            {key + "\\InprocServer32", nullptr, path},
+            {key + "\\InprocServer32", "ThreadingModel", "Apartment"},
+            {key + "\\ProgID", nullptr, entry.progId},
+            {key + "\\VersionIndependentProgID", nullptr, entry.independentProgId},
+            {key + "\\Control", nullptr, ""},
+            {key + "\\MiscStatus", nullptr, "131473"},
+            {entry.progId, nullptr, entry.name},
+            {std::string(entry.progId) + "\\CLSID", nullptr, entry.clsidText},
+            {entry.independentProgId, nullptr, entry.name},
+            {std::string(entry.independentProgId) + "\\CLSID", nullptr, entry.clsidText},
+            {std::string(entry.independentProgId) + "\\CurVer", nullptr, entry.progId},
+        };
+        for (const auto& v : values) {
+            if (SetKey(where, v.key, v.name, v.value) != ERROR_SUCCESS) {
+                Unregister(where);
+                return SELFREG_E_CLASS;
+            }
+        }
+    }
+    return S_OK;
 }
 
 } // namespace
@@ -135,51 +193,16 @@ extern "C" HRESULT __stdcall DllCanUnloadNow() {
 }
 
 extern "C" HRESULT __stdcall DllUnregisterServer() {
-    LONG rc = ERROR_SUCCESS;
-    for (const CClassEntry& entry : kClasses) {
-        for (const std::string& key : {std::string("CLSID\\") + entry.clsidText, std::string(entry.progId),
-                                       std::string(entry.independentProgId)}) {
-            LONG one = DeleteTree(key);
-            if (one != ERROR_SUCCESS)
-                rc = one;
-        }
-    }
-    return rc == ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
+    return Unregister(kMachineClasses);
 }
 
 extern "C" HRESULT __stdcall DllRegisterServer() {
-    std::string path = ModulePath();
-    if (path.empty())
-        return SELFREG_E_CLASS;
-    for (const CClassEntry& entry : kClasses) {
-        std::string key = std::string("CLSID\\") + entry.clsidText;
-        LONG rc = SetKey(key, nullptr, entry.name);
-        if (rc == ERROR_SUCCESS)
-            rc = SetKey(key + "\\InprocServer32", nullptr, path);
-        if (rc == ERROR_SUCCESS)
-            rc = SetKey(key + "\\InprocServer32", "ThreadingModel", "Apartment");
-        if (rc == ERROR_SUCCESS)
-            rc = SetKey(key + "\\ProgID", nullptr, entry.progId);
-        if (rc == ERROR_SUCCESS)
-            rc = SetKey(key + "\\VersionIndependentProgID", nullptr, entry.independentProgId);
-        if (rc == ERROR_SUCCESS)
-            rc = SetKey(key + "\\Control", nullptr, "");
-        if (rc == ERROR_SUCCESS)
-            rc = SetKey(key + "\\MiscStatus", nullptr, "131473");
-        if (rc == ERROR_SUCCESS)
-            rc = SetKey(std::string(entry.progId), nullptr, entry.name);
-        if (rc == ERROR_SUCCESS)
-            rc = SetKey(std::string(entry.progId) + "\\CLSID", nullptr, entry.clsidText);
-        if (rc == ERROR_SUCCESS)
-            rc = SetKey(std::string(entry.independentProgId), nullptr, entry.name);
-        if (rc == ERROR_SUCCESS)
-            rc = SetKey(std::string(entry.independentProgId) + "\\CLSID", nullptr, entry.clsidText);
-        if (rc == ERROR_SUCCESS)
-            rc = SetKey(std::string(entry.independentProgId) + "\\CurVer", nullptr, entry.progId);
-        if (rc != ERROR_SUCCESS) {
-            DllUnregisterServer();
-            return SELFREG_E_CLASS;
-        }
-    }
-    return S_OK;
+    return Register(kMachineClasses);
+}
+
+// regsvr32 /i:user (and the installer): "user" registers for the current user only, anything
+// else for every user, as DllRegisterServer does.
+extern "C" HRESULT __stdcall DllInstall(BOOL install, LPCWSTR commandLine) {
+    const CClassesRoot& where = commandLine && lstrcmpiW(commandLine, L"user") == 0 ? kUserClasses : kMachineClasses;
+    return install ? Register(where) : Unregister(where);
 }

@@ -2,6 +2,8 @@
 
 #include <olectl.h>
 
+#include <string>
+
 #include "component/NerixIds.h"
 #include "framework/TextCodec.h"
 
@@ -23,6 +25,34 @@ SIZEL PixelsToHimetric(int cx, int cy) {
     if (dc)
         ReleaseDC(nullptr, dc);
     return {MulDiv(cx, 2540, dpiX), MulDiv(cy, 2540, dpiY)};
+}
+
+// A class registered for the current user only (HKEY_CURRENT_USER\Software\Classes), as a
+// per-user installation writes it: created from its in-process server by hand where the
+// platform's own look-up does not see such classes.
+HRESULT CreateFromUserClasses(REFCLSID clsid, REFIID iid, void** object) {
+    wchar_t clsidText[64] = {};
+    if (!StringFromGUID2(clsid, clsidText, 64))
+        return REGDB_E_CLASSNOTREG;
+    std::wstring key = std::wstring(L"Software\\Classes\\CLSID\\") + clsidText + L"\\InprocServer32";
+    wchar_t path[MAX_PATH * 2] = {};
+    DWORD size = sizeof(path) - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, path, &size) != ERROR_SUCCESS)
+        return REGDB_E_CLASSNOTREG;
+    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module)
+        return REGDB_E_CLASSNOTREG;
+    using GetClassObject = HRESULT(__stdcall*)(REFCLSID, REFIID, void**);
+    auto get = reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
+    IClassFactory* factory = nullptr;
+    HRESULT hr = get ? get(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)) : REGDB_E_CLASSNOTREG;
+    if (SUCCEEDED(hr)) {
+        hr = factory->CreateInstance(nullptr, iid, object);
+        factory->Release();
+    }
+    if (FAILED(hr))
+        FreeLibrary(module); // a created object keeps its module pinned
+    return hr;
 }
 
 } // namespace
@@ -78,6 +108,8 @@ CControlSitePtr CControlSite::Create(HWND parent, REFCLSID clsid, UINT controlId
                                      IControlEventTarget* target, HRESULT* result) {
     CControlSitePtr site(new CControlSite(parent, clsid, controlId, rect, target));
     HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, site->m_object.OutVoid());
+    if (hr == REGDB_E_CLASSNOTREG)
+        hr = CreateFromUserClasses(clsid, IID_IOleObject, site->m_object.OutVoid());
     if (SUCCEEDED(hr)) {
         PinImplementingModule(site->m_object.Get());
         hr = site->m_object->QueryInterface(IID_IDispatch, site->m_dispatch.OutVoid());

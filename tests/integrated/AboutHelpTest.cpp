@@ -33,14 +33,21 @@ std::string ProgramFolder() {
     return text.substr(0, text.rfind('\\'));
 }
 
+// WinHelp is asked only for a help file that is there: one beside the test program.
 class Help : public ::testing::Test {
 protected:
     void SetUp() override {
         s_helpCalls.clear();
         m_previous = SetWinHelpFunction(RecordHelp);
+        m_helpFile = ProgramFolder() + "\\NerixHlp.hlp";
+        CloseHandle(CreateFileA(m_helpFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     }
-    void TearDown() override { SetWinHelpFunction(m_previous); }
+    void TearDown() override {
+        SetWinHelpFunction(m_previous);
+        DeleteFileA(m_helpFile.c_str());
+    }
     WinHelpFunction m_previous = nullptr;
+    std::string m_helpFile;
 };
 
 // Shows the about box, reads it as soon as it is initialised, and closes it.

@@ -274,13 +274,16 @@ TEST_F(ListToolDialog, TheHelpButtonAsksForTopic99OfTheHelpFileBesideTheProgram)
     s_helpPaths.clear();
     s_helpRequests.clear();
     WinHelpFunction previous = SetWinHelpFunction(RecordHelp);
+    CString dir;
+    ASSERT_TRUE(GetModuleDirectory(dir));
+    const std::string helpFile = (dir + "\\NerixHlp.hlp").Str(); // WinHelp is asked only for a file that is there
+    CloseHandle(CreateFileA(helpFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     Command(ID_CONTEXT_HELP);
     // The framework's help path shows nothing.
     Command(ID_HELP);
     s_app.WinHelp(0, HELP_CONTEXT);
     SetWinHelpFunction(previous);
-    CString dir;
-    ASSERT_TRUE(GetModuleDirectory(dir));
+    DeleteFileA(helpFile.c_str());
     EXPECT_EQ((std::vector<std::string>{(dir + "\\NerixHlp.hlp").Str()}), s_helpPaths);
     EXPECT_EQ((std::vector<std::pair<UINT, ULONG_PTR>>{{HELP_CONTEXT, 99}}), s_helpRequests);
     EXPECT_EQ(m_dlg.m_hWnd, s_helpOwner);
