@@ -121,8 +121,11 @@ TEST_F(Help, TheHelpEntryPointOpensTheTopicInTheFileBesideTheProgram) {
 
 TEST_F(Help, ShowHelpTakesTheGivenFileNameInTheProgramFolder) {
     HWND owner = reinterpret_cast<HWND>(0x1234);
+    const std::string other = ProgramFolder() + "\\Other.hlp";
+    CloseHandle(CreateFileA(other.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     ShowHelp(owner, "Other.hlp", HELP_CONTEXT, 5);
     ShowHelp(nullptr, nullptr, HELP_FINDER, 0);
+    DeleteFileA(other.c_str());
     ASSERT_EQ(2u, s_helpCalls.size());
     EXPECT_EQ(owner, s_helpCalls[0].owner);
     EXPECT_EQ(ProgramFolder() + "\\Other.hlp", s_helpCalls[0].path);

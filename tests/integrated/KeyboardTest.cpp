@@ -211,6 +211,10 @@ TEST_F(NerixKeys, F1OnAHighlightedMenuItemAsksForThatCommandsHelp) {
     m_nerix.m_app.m_passHelpOn = true;
     s_winHelp.clear();
     WinHelpFunction previous = SetWinHelpFunction(RecordWinHelp);
+    CString folder;
+    ASSERT_TRUE(GetModuleDirectory(folder));
+    const std::string helpFile = (folder + "\\NerixHlp.hlp").Str(); // WinHelp is asked only for a file that is there
+    CloseHandle(CreateFileA(helpFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     FocusConnection();
     // File menu, opened with nothing highlighted: New, Open, separator, power-on, separator,
     // Connect.
@@ -223,6 +227,7 @@ TEST_F(NerixKeys, F1OnAHighlightedMenuItemAsksForThatCommandsHelp) {
     PostMessageW(m_main->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
     PumpMessages();
     SetWinHelpFunction(previous);
+    DeleteFileA(helpFile.c_str());
 
     auto& calls = m_nerix.m_app.m_helpCalls;
     ASSERT_EQ(1u, calls.size());
