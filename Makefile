@@ -2,21 +2,28 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Debian's GoogleTest sources (package googletest), built with each project.
+GTEST_DIR ?= /usr/src/googletest
 
-.PHONY: all setup configure build test native-test run dist dist-test clean
+.PHONY: all setup configure build test native-test check-layers run dist dist-test clean
 
 all: build
 
-setup:
+# tools/setup runs once per build tree (again when it changes).
+setup: $(BUILD)/.setup-done
+
+$(BUILD)/.setup-done: tools/setup
 	@tools/setup
+	@mkdir -p $(BUILD) && touch $@
 
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DNERIX_GTEST_DIR=$(GTEST_DIR) \
+	  $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build native-test
+test: check-layers build native-test
 	@tools/with-wine --xvfb tools/run-tests $(BUILD)
 	@$(MAKE) --no-print-directory dist-test
 
@@ -27,9 +34,13 @@ dist: build
 dist-test: dist
 	@tools/dist/test-install $(BUILD)
 
+# No source folder includes one above it.
+check-layers:
+	@tools/check-layers
+
 # The pure code built for this machine under the sanitizers, with generated inputs.
 native-test: setup
-	@cmake -S tests/native -B $(BUILD)-native -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake -S tests/native -B $(BUILD)-native -DCMAKE_BUILD_TYPE=Debug -DNERIX_GTEST_DIR=$(GTEST_DIR) >/dev/null
 	@cmake --build $(BUILD)-native -j $(JOBS)
 	@ctest --test-dir $(BUILD)-native --output-on-failure
 

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "component/NerixIds.h"
 #include "framework/TextCodec.h"
 
 namespace {
@@ -105,8 +104,9 @@ HRESULT CControlSite::QueryInterface(REFIID riid, void** ppv) {
 }
 
 CControlSitePtr CControlSite::Create(HWND parent, REFCLSID clsid, UINT controlId, const RECT& rect, DWORD style,
-                                     IControlEventTarget* target, HRESULT* result) {
+                                     IControlEventTarget* target, HRESULT* result, REFIID events) {
     CControlSitePtr site(new CControlSite(parent, clsid, controlId, rect, target));
+    site->m_callerEventsIid = events;
     HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, site->m_object.OutVoid());
     if (hr == REGDB_E_CLASSNOTREG)
         hr = CreateFromUserClasses(clsid, IID_IOleObject, site->m_object.OutVoid());
@@ -150,12 +150,10 @@ HRESULT CControlSite::AdviseEvents() {
     CComRef<IProvideClassInfo2> info;
     if (SUCCEEDED(m_object->QueryInterface(IID_IProvideClassInfo2, info.OutVoid())))
         info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &m_eventsIid);
-    if (IsEqualIID(m_eventsIid, IID_NULL)) {
-        const GUID* known = NerixEventsOf(m_clsid);
-        if (!known)
-            return E_NOINTERFACE;
-        m_eventsIid = *known;
-    }
+    if (IsEqualIID(m_eventsIid, IID_NULL))
+        m_eventsIid = m_callerEventsIid;
+    if (IsEqualIID(m_eventsIid, IID_NULL))
+        return E_NOINTERFACE;
     CComRef<IConnectionPointContainer> container;
     HRESULT hr = m_object->QueryInterface(IID_IConnectionPointContainer, container.OutVoid());
     if (SUCCEEDED(hr))

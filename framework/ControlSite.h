@@ -41,9 +41,12 @@ public:
     // Creates the control of `clsid` (in-process server) as a child of `parent` at `rect`
     // (pixels, parent client coordinates), in-place active, with window identifier `controlId`;
     // `style` WS_VISIBLE shows it, WS_DISABLED disables it. Events go to `target` (may be null).
-    // Returns null on failure, with *result (if given) the failing HRESULT and nothing left behind.
+    // The events are those of the control's default source interface (IProvideClassInfo2), or
+    // `events` for a control that does not name one. Returns null on failure, with *result (if
+    // given) the failing HRESULT and nothing left behind.
     static CControlSitePtr Create(HWND parent, REFCLSID clsid, UINT controlId, const RECT& rect, DWORD style,
-                                  IControlEventTarget* target, HRESULT* result = nullptr);
+                                  IControlEventTarget* target, HRESULT* result = nullptr,
+                                  REFIID events = IID_NULL);
 
     UINT GetControlId() const { return m_controlId; }
     HWND GetControlWindow() const { return m_controlWindow; }
@@ -130,6 +133,7 @@ private:
     HWND m_parent;
     CLSID m_clsid;
     IID m_eventsIid = IID_NULL;
+    IID m_callerEventsIid = IID_NULL; // what the caller says, for a control that does not
     UINT m_controlId;
     RECT m_rect;
     IControlEventTarget* m_target;
