@@ -16,8 +16,8 @@
 #include "component/RemoteWindow.h"
 #include "component/RfbConnection.h"
 #include "component/ScreenPainter.h"
-#include "integrated/AddressKey.h"
-#include "integrated/ConnectionRecord.h"
+#include "records/AddressKey.h"
+#include "records/ConnectionRecord.h"
 #include "rfb/TextRules.h"
 
 namespace nxocx {

@@ -9,7 +9,7 @@
 
 #include "framework/Mbcs.h"
 #include "integrated/ConnectionFile.h"
-#include "integrated/ConnectionRecord.h"
+#include "records/ConnectionRecord.h"
 
 namespace {
 

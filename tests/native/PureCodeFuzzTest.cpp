@@ -12,7 +12,7 @@
 #include "framework/DialogTemplate.h"
 #include "framework/Mbcs.h"
 #include "framework/String.h"
-#include "integrated/ConnectionRecord.h"
+#include "records/ConnectionRecord.h"
 #include "sysutil/OsEdition.h"
 
 namespace {

@@ -46,6 +46,9 @@ int PlainByteOf(unsigned char b);
 // Two decimal digits: the sum of the bytes modulo 100.
 CString ScrambleChecksum(const CString& text);
 
+// 1 when in could be a scrambled secret for some address key: every byte is a stored byte and
+// the checksum holds. Needs no key, so a reader asks for its key only when this is 1.
+int MayBeScrambledField(const CString& in);
 // Decodes a scrambled secret for the address key ("192P168P0P10"): checks the checksum and
 // the key (letter case ignored) and gives what follows the key. 0 when it is no valid
 // scrambled form for that key; out is then untouched.

@@ -1,6 +1,6 @@
 #include <winsock2.h>
 
-#include "integrated/AddressKey.h"
+#include "records/AddressKey.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "integrated/ConnectionRecord.h"
+#include "records/ConnectionRecord.h"
 
 #include "framework/Mbcs.h"
 
@@ -123,11 +123,53 @@ unsigned char ScrambledByte(unsigned char plain) {
     return InScrambleRange(plain) ? kStoredBytes[plain - kScrambleFirst] : 0;
 }
 
+namespace {
+
+// Stored byte -> plain byte (or -1), built once from the table.
+struct CInverseTable {
+    short plain[256];
+    CInverseTable() {
+        for (short& p : plain)
+            p = -1;
+        for (int j = 0; j < kScrambleCount; ++j)
+            plain[kStoredBytes[j]] = static_cast<short>(j + kScrambleFirst);
+    }
+};
+
+const CInverseTable& InverseTable() {
+    static const CInverseTable table;
+    return table;
+}
+
+// The plain text of a stored field whose checksum holds; 0 otherwise.
+int UnscrambleChecked(const CString& in, std::string& plain) {
+    if (in.GetLength() < 2)
+        return 0;
+    const CInverseTable& inverse = InverseTable();
+    plain.clear();
+    plain.reserve(in.Str().size());
+    for (char ch : in.Str()) {
+        int j = inverse.plain[static_cast<unsigned char>(ch)];
+        if (j < 0)
+            return 0;
+        plain += static_cast<char>(j);
+    }
+    unsigned sum = 0;
+    for (size_t i = 2; i < plain.size(); ++i)
+        sum += static_cast<unsigned char>(plain[i]);
+    int written = (static_cast<unsigned char>(plain[0]) - 48) * 10 + (static_cast<unsigned char>(plain[1]) - 48);
+    return written == static_cast<int>(sum % 100);
+}
+
+} // namespace
+
 int PlainByteOf(unsigned char b) {
-    for (int j = 0; j < kScrambleCount; ++j)
-        if (kStoredBytes[j] == b)
-            return j + kScrambleFirst;
-    return -1;
+    return InverseTable().plain[b];
+}
+
+int MayBeScrambledField(const CString& in) {
+    std::string plain;
+    return UnscrambleChecked(in, plain);
 }
 
 CString ScrambleChecksum(const CString& text) {
@@ -140,21 +182,8 @@ CString ScrambleChecksum(const CString& text) {
 }
 
 int UnscrambleFieldForKey(const CString& in, const CString& addressKey, CString& out) {
-    if (in.GetLength() < 2)
-        return 0;
     std::string plain;
-    plain.reserve(in.Str().size());
-    for (char ch : in.Str()) {
-        int j = PlainByteOf(static_cast<unsigned char>(ch));
-        if (j < 0)
-            return 0;
-        plain += static_cast<char>(j);
-    }
-    unsigned sum = 0;
-    for (size_t i = 2; i < plain.size(); ++i)
-        sum += static_cast<unsigned char>(plain[i]);
-    int written = (static_cast<unsigned char>(plain[0]) - 48) * 10 + (static_cast<unsigned char>(plain[1]) - 48);
-    if (written != static_cast<int>(sum % 100))
+    if (!UnscrambleChecked(in, plain))
         return 0;
     CString rest(plain.substr(2));
     int keyLength = addressKey.GetLength();
