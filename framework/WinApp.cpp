@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 #include "framework/Document.h"
+#include "framework/DocManager.h"
+#include "framework/DocTemplate.h"
+#include "framework/RecentFileList.h"
 #include "framework/Frame.h"
 #include "framework/Resource.h"
 #include "framework/StdIds.h"

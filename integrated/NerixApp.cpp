@@ -1,6 +1,7 @@
 #include "integrated/NerixApp.h"
 
 #include "framework/Document.h"
+#include "framework/DocTemplate.h"
 #include "framework/Frame.h"
 #include "framework/Resource.h"
 #include "integrated/ChildFrame.h"

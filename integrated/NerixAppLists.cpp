@@ -2,6 +2,7 @@
 #include "integrated/NerixApp.h"
 
 #include "framework/Document.h"
+#include "framework/DocTemplate.h"
 #include "integrated/AboutDlg.h"
 #include "integrated/ConnectionFile.h"
 #include "integrated/NerixDoc.h"

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "framework/Document.h"
-#include "framework/Frame.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/MDIFrameWnd.h"
 #include "framework/View.h"
 #include "framework/StdIds.h"
 #include "framework/WinApp.h"

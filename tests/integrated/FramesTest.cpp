@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include "NerixTestSupport.h"
-#include "framework/ControlBar.h"
+#include "framework/ToolBar.h"
 #include "framework/Document.h"
 #include "framework/StdIds.h"
 #include "framework/TextCodec.h"
