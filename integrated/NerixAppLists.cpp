@@ -1,6 +1,7 @@
 // CNerixApp: opening connection lists, the about box and the help entry point.
 #include "integrated/NerixApp.h"
 
+#include "framework/DocManager.h"
 #include "framework/Document.h"
 #include "framework/DocTemplate.h"
 #include "integrated/AboutDlg.h"

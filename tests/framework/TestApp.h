@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "framework/DocTemplate.h"
 #include "framework/Document.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"

@@ -10,6 +10,8 @@
 #include "ConnectionTestSupport.h"
 #include "NerixTestSupport.h"
 #include "component/NerixHooks.h"
+#include "framework/DocManager.h"
+#include "framework/DocTemplate.h"
 #include "framework/Document.h"
 #include "framework/Resource.h"
 #include "framework/StdIds.h"
