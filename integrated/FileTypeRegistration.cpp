@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "component/NerixIds.h"
+#include "framework/MessageBox.h"
 #include "framework/Resource.h"
 #include "framework/Dispatch.h"
 #include "framework/TextCodec.h"

@@ -3,6 +3,7 @@
 #include "framework/Document.h"
 #include "framework/DocTemplate.h"
 #include "framework/Frame.h"
+#include "framework/MessageBox.h"
 #include "framework/Resource.h"
 #include "integrated/ChildFrame.h"
 #include "integrated/MainFrame.h"

@@ -13,6 +13,7 @@
 #include "framework/DocManager.h"
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
+#include "framework/MessageBox.h"
 #include "framework/Resource.h"
 #include "framework/StdIds.h"
 #include "framework/View.h"

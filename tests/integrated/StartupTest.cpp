@@ -6,6 +6,7 @@
 #include "NerixTestSupport.h"
 #include "framework/Document.h"
 #include "framework/RecentFileList.h"
+#include "framework/MessageBox.h"
 #include "framework/Resource.h"
 #include "framework/StdIds.h"
 
