@@ -6,6 +6,7 @@
 
 #include "component/Dialogs.h"
 #include "component/PowerOn.h"
+#include "framework/TextCodec.h"
 
 namespace nxocx {
 namespace {} // namespace
@@ -192,7 +193,7 @@ STDMETHODIMP CControlBase::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LC
     for (UINT i = 0; i < count; ++i) {
         ids[i] = DISPID_UNKNOWN;
         for (const COperation& op : *m_operations) {
-            if (i == 0 && names[i] && lstrcmpiA(ToAnsi(names[i]).c_str(), op.name) == 0)
+            if (i == 0 && names[i] && lstrcmpiA(Narrow(names[i]).GetString(), op.name) == 0)
                 ids[i] = op.id;
         }
         if (ids[i] == DISPID_UNKNOWN)

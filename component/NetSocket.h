@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "sysutil/ScopedHandle.h"
+#include "framework/ScopedHandle.h"
 
 namespace nxocx {
 

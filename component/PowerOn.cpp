@@ -7,7 +7,7 @@
 #include "component/Runtime.h"
 #include "rfb/HostText.h"
 #include "rfb/WakeOnLan.h"
-#include "sysutil/ScopedHandle.h"
+#include "framework/ScopedHandle.h"
 
 namespace nxocx {
 namespace {

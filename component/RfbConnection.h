@@ -15,7 +15,7 @@
 
 #include "component/RfbServices.h"
 #include "rfb/ClientSession.h"
-#include "sysutil/ScopedHandle.h"
+#include "framework/ScopedHandle.h"
 
 namespace nxocx {
 

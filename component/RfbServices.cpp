@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "framework/Dispatch.h" // CComRef
-#include "sysutil/ScopedHandle.h"
+#include "framework/ScopedHandle.h"
 
 namespace nxocx {
 namespace {

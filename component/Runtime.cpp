@@ -4,6 +4,7 @@
 
 #include "component/Control.h"
 #include "component/NerixHooks.h"
+#include "framework/TextCodec.h"
 
 namespace nxocx {
 
@@ -65,24 +66,6 @@ void UnlockModule() {
 }
 LONG ModuleLocks() {
     return g_locks;
-}
-
-std::string ToAnsi(const std::wstring& text) {
-    if (text.empty())
-        return std::string();
-    int size = WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
-    return out;
-}
-
-std::wstring FromAnsi(const std::string& text) {
-    if (text.empty())
-        return std::wstring();
-    int size = MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), &out[0], size);
-    return out;
 }
 
 void RegisterControl(CControlBase* control) {
@@ -293,13 +276,13 @@ void NerixHookRefuseHost(const char* host) {
     if (!host)
         g_refusedHosts.clear();
     else
-        g_refusedHosts.push_back(FromAnsi(host));
+        g_refusedHosts.push_back(Widen(host));
 }
 
 void NerixHookAnswerDialog(const char* dialog, const char* answer) {
     if (!dialog)
         return;
-    g_dialogAnswers[dialog] = {answer == nullptr, answer ? FromAnsi(answer) : std::wstring()};
+    g_dialogAnswers[dialog] = {answer == nullptr, answer ? Widen(answer) : std::wstring()};
 }
 
 void NerixHookClearDialogAnswers(void) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/TextCodec.h" // ToAnsi, FromAnsi: the component's code page 932 text
+
 namespace nxocx {
 
 class CControlBase;
@@ -16,9 +18,6 @@ extern HINSTANCE g_instance;
 void LockModule();
 void UnlockModule();
 LONG ModuleLocks();
-
-std::string ToAnsi(const std::wstring& text); // code page 932
-std::wstring FromAnsi(const std::string& text);
 
 // A value that a hook puts in place of an operation's result.
 struct COverride {

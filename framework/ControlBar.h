@@ -1,5 +1,5 @@
-// Control bars of a frame: the toolbar (docked on any side of its frame, or floating in a small
-// window of its own) and the status bar with its message pane and key indicators.
+// The base of a frame's control bars (toolbar, status bar): docked on a side of its frame, or
+// floating in a small window of its own; the bar styles.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -64,76 +64,4 @@ protected:
     DWORD m_dwDockSide = CBRS_ALIGN_TOP;
     CFrameWnd* m_pDockSite = nullptr;
     CFloatFrame* m_pFloatFrame = nullptr;
-};
-
-class CToolBar : public CControlBar {
-public:
-    // Creates the toolbar control (flat, with tooltips) as a child of parent.
-    BOOL CreateEx(CWnd* parent, DWORD tbStyle, DWORD style, UINT id = 0xE800);
-    // Loads the toolbar resource (type 241) and its bitmap of the same identifier.
-    BOOL LoadToolBar(UINT id);
-    void SetHeight(int height) { m_nHeight = height; }
-    int GetCount() const;
-    UINT GetItemID(int index) const;
-    int CommandToIndex(UINT id) const;
-
-    SIZE CalcSize(BOOL horizontal) override;
-    void SetOrientation(BOOL horizontal) override;
-    void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) override;
-    BOOL OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-
-    BOOL IsDragging() const { return m_bDragging; }
-
-protected:
-    void BeginDrag(POINT screen);
-    void TrackDrag(POINT screen);
-    void EndDrag(POINT screen, BOOL cancel);
-    void DrawDragFrame(const RECT* rc);
-
-    HIMAGELIST m_hImageList = nullptr;
-    int m_nHeight = 0;
-    BOOL m_bHorizontal = TRUE;
-    BOOL m_bDragging = FALSE;
-    POINT m_ptDragStart = {0, 0};
-    RECT m_rcDragShown = {0, 0, 0, 0};
-    BOOL m_bDragShown = FALSE;
-};
-
-class CStatusBar : public CControlBar {
-public:
-    BOOL Create(CWnd* parent, DWORD style, UINT id = 0xE801);
-    // Pane identifiers: ID_SEPARATOR (0) for the stretching message pane, else a string that
-    // gives the indicator's text (and width).
-    BOOL SetIndicators(const UINT* ids, int count);
-    void SetPaneText(int index, const char* text);
-    CString GetPaneText(int index) const;
-    int GetCount() const { return static_cast<int>(m_panes.size()); }
-    UINT GetItemID(int index) const { return m_panes[static_cast<size_t>(index)].id; }
-
-    SIZE CalcSize(BOOL horizontal) override;
-    void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) override;
-    BOOL OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    BOOL IsOuterBar() const override { return TRUE; }
-
-private:
-    struct Pane {
-        UINT id;
-        CString text;  // the indicator's text when on
-        int width;
-    };
-    void ApplyParts();
-    std::vector<Pane> m_panes;
-};
-
-// The small window of a floating bar; its caption is the bar's window text.
-class CFloatFrame : public CWnd {
-public:
-    static CFloatFrame* Create(CControlBar* bar, POINT screenTopLeft);
-    BOOL OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    void PostNcDestroy() override { delete this; }
-    CControlBar* GetBar() const { return m_pBar; }
-    void FitToBar();
-
-private:
-    CControlBar* m_pBar = nullptr;
 };

@@ -1,6 +1,6 @@
-// Frame windows: the single frame, the multiple-document main frame with its MDI client, and
-// the multiple-document child frame. Commands are routed from the active view through its
-// document and the child frame to the main frame and the application.
+// The frame window: menu, accelerators, bars laid out around its client, the active view.
+// Commands are routed from the active view through its document and the frame to the
+// application. The multiple-document frames derive from it.
 #pragma once
 #include <windows.h>
 
@@ -58,6 +58,9 @@ public:
     // Refreshes bars at idle time.
     virtual void OnIdleUpdateCmdUI();
 
+    // "<document title>[:<window number>]": the part of every frame caption that names a document.
+    static CString DocumentCaption(CDocument* doc, int window);
+
     CView* GetActiveView() const { return m_pViewActive; }
     void SetActiveView(CView* view, BOOL notify = TRUE);
     CDocument* GetActiveDocument();
@@ -91,6 +94,8 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 protected:
+    // The context of the frame being created on this thread, taken by its WM_CREATE.
+    static thread_local CCreateContext* s_pCreateContext;
     virtual BOOL CreateFrameWindow(DWORD style, CWnd* parent, CCreateContext* context);
     // Help: contents, help on the current context (F1), context-help mode (Shift+F1).
     void OnHelpFinder();
@@ -115,58 +120,7 @@ protected:
     CView* m_pViewActive = nullptr;
     std::vector<CFrameBar*> m_bars;
     HWND m_hWndClient = nullptr; // the window laid out in what the bars leave
-};
-
-class CMDIChildWnd;
-
-class CMDIFrameWnd : public CFrameWnd {
-public:
-    BOOL OnCreateClient(CCreateContext* context) override;
-    BOOL OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    BOOL OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
-    LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    void OnUpdateFrameTitle(BOOL addToTitle) override;
-    void OnUpdateFrameMenu(HMENU alternate) override;
-    CFrameWnd* GetActiveFrame() override;
-
-    CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
-    void MDIActivate(HWND child);
-    std::vector<CMDIChildWnd*> GetChildFrames() const;
-
-    HWND m_hWndMDIClient = nullptr;
-
-protected:
-    void OnWindowNew();
-    void OnWindowCommand(UINT id);
-    void OnUpdateWindowCommand(CCmdUI* ui);
-    // The window menu's list of open windows: each entry enabled, the active one checked,
-    // every entry under its window's current title.
-    CMDIChildWnd* ChildOfListEntry(UINT id) const;
-    void OnWindowListEntry(UINT id);
-    void OnUpdateWindowListEntry(CCmdUI* ui);
-};
-
-class CMDIChildWnd : public CFrameWnd {
-public:
-    CMDIChildWnd();
-    BOOL LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context = nullptr) override;
-    BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
-    BOOL OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
-    LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    void OnUpdateFrameTitle(BOOL addToTitle) override;
-    void InitialUpdateFrame(CDocument* doc, BOOL makeVisible) override;
-    void OnClose() override;
-    void DestroyFrame() override;
-
-    CMDIFrameWnd* GetMDIFrame() const;
-    void MDIActivate();
-    void MDIDestroy();
-
-    HMENU m_hMenuShared = nullptr;
-    HACCEL m_hAccelShared = nullptr;
-
-protected:
-    BOOL CreateFrameWindow(DWORD style, CWnd* parent, CCreateContext* context) override;
+    // The one caption rule of all frames: base, then " - " and the document's part when the
+    // frame adds it (the document's part alone for an empty base); set only when it changes.
+    void BuildCaption(BOOL addToTitle, const CString& base, CDocument* doc, int window);
 };

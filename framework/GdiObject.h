@@ -4,15 +4,6 @@
 #pragma once
 #include <windows.h>
 
-// "Cannot happen" report, compiled out of release builds.
-#ifndef NX_ASSERT
-#ifdef NDEBUG
-#define NX_ASSERT(cond) ((void)0)
-#else
-#define NX_ASSERT(cond) ((cond) ? (void)0 : ::OutputDebugStringA("assertion failed: " #cond "\n"))
-#endif
-#endif
-
 class CGdiObject {
 public:
     HGDIOBJ m_hObject = nullptr;

@@ -1,7 +1,9 @@
 #include "framework/View.h"
 
 #include "framework/Document.h"
+#include "framework/DocTemplate.h"
 #include "framework/Frame.h"
+#include "framework/MDIChildWnd.h"
 #include "framework/StdIds.h"
 
 // --- CView -----------------------------------------------------------------------------------

@@ -7,9 +7,13 @@
 #include <cstdlib>
 
 #include "framework/Document.h"
+#include "framework/DocManager.h"
+#include "framework/DocTemplate.h"
+#include "framework/RecentFileList.h"
 #include "framework/Frame.h"
 #include "framework/Resource.h"
 #include "framework/StdIds.h"
+#include "framework/ScopedHandle.h"
 #include "framework/TextCodec.h"
 #include "framework/Wnd.h"
 
@@ -24,19 +28,14 @@ bool s_socketCleanupRegistered = false;
 void SocketCleanupAtExit() { WSACleanup(); }
 
 // Registry helpers over the W functions; names are code page 932 text.
-class CRegKey {
-public:
-    ~CRegKey() {
-        if (m_key)
-            RegCloseKey(m_key);
-    }
-    LONG Create(HKEY parent, const char* path) {
-        return RegCreateKeyExW(parent, Widen(path).c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &m_key,
-                               nullptr);
-    }
-    LONG Open(HKEY parent, const char* path) { return RegOpenKeyExW(parent, Widen(path).c_str(), 0, KEY_READ, &m_key); }
-    HKEY m_key = nullptr;
-};
+// The settings key of a section: opened for reading, or created for writing.
+LONG OpenSettingsKey(HKEY parent, const CString& path, CScopedKey& key) {
+    return RegOpenKeyExW(parent, Widen(path).c_str(), 0, KEY_READ, key.Receive());
+}
+LONG CreateSettingsKey(HKEY parent, const CString& path, CScopedKey& key) {
+    return RegCreateKeyExW(parent, Widen(path).c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Receive(),
+                           nullptr);
+}
 
 } // namespace
 
@@ -333,15 +332,15 @@ CString CWinApp::GetProfileString(const char* section, const char* entry, const 
     CString result(defaultValue);
     if (m_strRegistryKey.IsEmpty())
         return result;
-    CRegKey key;
-    if (key.Open(HKEY_CURRENT_USER, GetAppRegistryPath() + "\\" + section) != ERROR_SUCCESS)
+    CScopedKey key;
+    if (OpenSettingsKey(HKEY_CURRENT_USER, GetAppRegistryPath() + "\\" + section, key) != ERROR_SUCCESS)
         return result;
     std::wstring name = Widen(entry);
     DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key.m_key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
+    if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
         return result;
     std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-    if (RegQueryValueExW(key.m_key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value[0]), &size) !=
+    if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value[0]), &size) !=
         ERROR_SUCCESS)
         return result;
     return Narrow(value.c_str());
@@ -350,14 +349,14 @@ CString CWinApp::GetProfileString(const char* section, const char* entry, const 
 BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
     if (m_strRegistryKey.IsEmpty())
         return FALSE;
-    CRegKey key;
-    if (key.Create(HKEY_CURRENT_USER, GetAppRegistryPath() + "\\" + section) != ERROR_SUCCESS)
+    CScopedKey key;
+    if (CreateSettingsKey(HKEY_CURRENT_USER, GetAppRegistryPath() + "\\" + section, key) != ERROR_SUCCESS)
         return FALSE;
     std::wstring name = Widen(entry);
     if (!value)
-        return RegDeleteValueW(key.m_key, name.c_str()) == ERROR_SUCCESS;
+        return RegDeleteValueW(key.Get(), name.c_str()) == ERROR_SUCCESS;
     std::wstring w = Widen(value);
-    return RegSetValueExW(key.m_key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(w.c_str()),
+    return RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(w.c_str()),
                           static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 

@@ -7,7 +7,7 @@
 
 #include "graphics/BmpFileCheck.h"
 #include "graphics/DibConvert.h"
-#include "sysutil/ScopedHandle.h"
+#include "framework/ScopedHandle.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "component/NerixIds.h"
+#include "framework/MessageBox.h"
 #include "framework/Resource.h"
+#include "framework/Dispatch.h"
 #include "framework/TextCodec.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
@@ -47,23 +49,6 @@ bool FileExists(const CString& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Holds a COM interface for one scope.
-template <class T> class CComRef {
-public:
-    CComRef() = default;
-    ~CComRef() {
-        if (m_p)
-            m_p->Release();
-    }
-    CComRef(const CComRef&) = delete;
-    CComRef& operator=(const CComRef&) = delete;
-    T** Receive() { return &m_p; }
-    T* Get() const { return m_p; }
-
-private:
-    T* m_p = nullptr;
-};
-
 } // namespace
 
 int LoadComponentModule() {
@@ -73,7 +58,7 @@ int LoadComponentModule() {
     // the process only while it is held, so take a reference of our own on the module.
     CComRef<IClassFactory> factory;
     HRESULT hr = CoGetClassObject(CLSID_NerixViewer, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                                  reinterpret_cast<void**>(factory.Receive()));
+                                  factory.OutVoid());
     if (FAILED(hr) || !factory.Get())
         return 0;
     HMODULE module = GetModuleHandleW(kComponentModule);

@@ -1,7 +1,8 @@
 // CMainFrame: the integrated tool's multiple-document main window with its toolbar and status bar.
 #pragma once
-#include "framework/ControlBar.h"
-#include "framework/Frame.h"
+#include "framework/StatusBar.h"
+#include "framework/ToolBar.h"
+#include "framework/MDIFrameWnd.h"
 
 class CMainFrame : public CMDIFrameWnd {
 public:

@@ -1,7 +1,9 @@
 #include "integrated/NerixApp.h"
 
 #include "framework/Document.h"
+#include "framework/DocTemplate.h"
 #include "framework/Frame.h"
+#include "framework/MessageBox.h"
 #include "framework/Resource.h"
 #include "integrated/ChildFrame.h"
 #include "integrated/MainFrame.h"

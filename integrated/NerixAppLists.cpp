@@ -1,7 +1,9 @@
 // CNerixApp: opening connection lists, the about box and the help entry point.
 #include "integrated/NerixApp.h"
 
+#include "framework/DocManager.h"
 #include "framework/Document.h"
+#include "framework/DocTemplate.h"
 #include "integrated/AboutDlg.h"
 #include "integrated/ConnectionFile.h"
 #include "integrated/NerixDoc.h"

@@ -1,6 +1,6 @@
 // CDialogToolBar: the list tool's toolbar in a dialog (the main dialog and the floating bar).
 #pragma once
-#include "framework/ControlBar.h"
+#include "framework/ToolBar.h"
 
 class CDialogToolBar : public CToolBar {
 public:

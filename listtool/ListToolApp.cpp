@@ -1,5 +1,6 @@
 #include "listtool/ListToolApp.h"
 
+#include "framework/MessageBox.h"
 #include "framework/Resource.h"
 #include "listtool/ListToolDlg.h"
 #include "resources/listtool/resource.h"

@@ -10,7 +10,7 @@
 #include "framework/Mbcs.h"
 #include "sysutil/AccountSecurity.h"
 #include "sysutil/PathText.h"
-#include "sysutil/ScopedHandle.h"
+#include "framework/ScopedHandle.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/Mbcs.h"
-#include "sysutil/ScopedHandle.h"
+#include "framework/ScopedHandle.h"
 
 namespace {
 

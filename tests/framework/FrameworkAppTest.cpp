@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "TestApp.h"
+#include "framework/DocManager.h"
+#include "framework/DocTemplate.h"
+#include "framework/RecentFileList.h"
 #include "framework/StdIds.h"
 #include "framework/TextCodec.h"
 

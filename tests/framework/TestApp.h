@@ -3,8 +3,10 @@
 #include <set>
 #include <string>
 
+#include "framework/DocTemplate.h"
 #include "framework/Document.h"
-#include "framework/Frame.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/MDIFrameWnd.h"
 #include "framework/View.h"
 #include "framework/StdIds.h"
 #include "framework/WinApp.h"

@@ -11,6 +11,7 @@
 #include "NerixTestSupport.h"
 #include "framework/StdIds.h"
 #include "component/NerixIds.h"
+#include "framework/MessageBox.h"
 #include "framework/Resource.h"
 #include "framework/TextCodec.h"
 #include "integrated/FileTypeRegistration.h"

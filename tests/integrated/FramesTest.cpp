@@ -4,9 +4,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "GdiCount.h"
 #include "NerixTestSupport.h"
-#include "framework/ControlBar.h"
 #include "framework/Document.h"
+#include "framework/FloatFrame.h"
+#include "framework/ToolBar.h"
 #include "framework/StdIds.h"
 #include "framework/TextCodec.h"
 #include "integrated/MainFrame.h"
@@ -149,6 +151,24 @@ TEST_F(NerixFrames, AConnectionWindowCannotBeResizedOrMaximised) {
     EXPECT_FALSE(style & WS_THICKFRAME);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_TRUE(style & WS_SYSMENU);
+}
+
+// A toolbar object deleted before its window (its WM_DESTROY then never reaches it) still
+// lets go of its image list.
+TEST_F(NerixFrames, AToolbarDeletedBeforeItsWindowLeavesNoImageListBehind) {
+    testing_gdi::WarmUpGdi();
+    auto makeAndDelete = [this] {
+        auto* bar = new CToolBar;
+        ASSERT_TRUE(bar->CreateEx(m_main, TBSTYLE_FLAT, WS_CHILD | CBRS_TOP, 0xE8F0));
+        ASSERT_TRUE(bar->LoadToolBar(IDR_MAINFRAME));
+        delete bar;
+    };
+    makeAndDelete();
+    int before = testing_gdi::CountGdiObjects();
+    ASSERT_GE(before, 0) << "the GDI objects cannot be counted here";
+    for (int i = 0; i < 50; ++i)
+        makeAndDelete();
+    EXPECT_EQ(before, testing_gdi::CountGdiObjects());
 }
 
 TEST_F(NerixFrames, TheToolbarFloatsUnderItsCaptionAndADoubleClickDocksAndShowsItAgain) {

@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "framework/Frame.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/MDIFrameWnd.h"
 #include "integrated/NerixApp.h"
 #include "ComponentJournal.h"
 #include "MessagePump.h"

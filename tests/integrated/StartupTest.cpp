@@ -5,6 +5,8 @@
 
 #include "NerixTestSupport.h"
 #include "framework/Document.h"
+#include "framework/RecentFileList.h"
+#include "framework/MessageBox.h"
 #include "framework/Resource.h"
 #include "framework/StdIds.h"
 

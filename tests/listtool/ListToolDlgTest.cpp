@@ -8,6 +8,7 @@
 #include <winsock2.h>
 
 #include "ListToolTestSupport.h"
+#include "framework/MessageBox.h"
 #include "framework/Resource.h"
 #include "framework/TextCodec.h"
 #include "listtool/ListToolApp.h"

@@ -1,7 +1,9 @@
-// Move-only owners for the handle kinds the library opens: one traits struct per kind.
-// Every handle the library opens lives in one of these, so no path can leak it.
+// Move-only owners for kernel, registry, search and image-list handles: one traits struct per
+// kind. Every such handle we open lives in one of these, so no path can leak it. (Device
+// contexts and GDI objects have their holders in DeviceContext.h and GdiObject.h.)
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 
 template <class Traits> class CScopedHandle {
 public:
@@ -61,6 +63,21 @@ struct FindHandleTraits {
     static void Close(Handle h) { FindClose(h); }
 };
 
+// Events, threads, mappings, processes: handles whose failure value is null.
+struct KernelHandleTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { CloseHandle(h); }
+};
+
+struct ImageListTraits {
+    using Handle = HIMAGELIST;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { ImageList_Destroy(h); }
+};
+
 using CScopedKey = CScopedHandle<KeyTraits>;
 using CScopedFile = CScopedHandle<FileHandleTraits>;
 using CScopedFind = CScopedHandle<FindHandleTraits>;
+using CScopedKernelHandle = CScopedHandle<KernelHandleTraits>;
+using CScopedImageList = CScopedHandle<ImageListTraits>;
