@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "framework/DeviceContext.h"
 #include "framework/TextCodec.h"
 
 namespace {
@@ -18,11 +19,9 @@ void PinImplementingModule(IUnknown* object) {
 
 // Pixels to HIMETRIC (0.01 mm) at the screen's resolution.
 SIZEL PixelsToHimetric(int cx, int cy) {
-    HDC dc = GetDC(nullptr);
-    int dpiX = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
-    int dpiY = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc)
-        ReleaseDC(nullptr, dc);
+    CClientDC dc(nullptr);
+    int dpiX = dc.m_hDC ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
+    int dpiY = dc.m_hDC ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
     return {MulDiv(cx, 2540, dpiX), MulDiv(cy, 2540, dpiY)};
 }
 

@@ -99,19 +99,17 @@ bool CFile::Open(const char* path, unsigned flags, DWORD* error) {
         Fail(error);
         return false;
     }
-    m_handle = h;
+    m_handle = CScopedFile(h);
     return true;
 }
 
 void CFile::Close() {
-    if (m_handle != INVALID_HANDLE_VALUE)
-        CloseHandle(m_handle);
-    m_handle = INVALID_HANDLE_VALUE;
+    m_handle.Close();
 }
 
 bool CFile::Read(void* buffer, DWORD count, DWORD* bytesRead, DWORD* error) {
     DWORD done = 0;
-    BOOL ok = ReadFile(m_handle, buffer, count, &done, nullptr);
+    BOOL ok = ReadFile(m_handle.Get(), buffer, count, &done, nullptr);
     if (bytesRead)
         *bytesRead = done;
     if (!ok)
@@ -121,7 +119,7 @@ bool CFile::Read(void* buffer, DWORD count, DWORD* bytesRead, DWORD* error) {
 
 bool CFile::Write(const void* buffer, DWORD count, DWORD* error) {
     DWORD done = 0;
-    if (!WriteFile(m_handle, buffer, count, &done, nullptr)) {
+    if (!WriteFile(m_handle.Get(), buffer, count, &done, nullptr)) {
         Fail(error);
         return false;
     }
@@ -135,7 +133,7 @@ bool CFile::Write(const void* buffer, DWORD count, DWORD* error) {
 
 bool CFile::GetLength(ULONGLONG* length, DWORD* error) const {
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(m_handle, &size)) {
+    if (!GetFileSizeEx(m_handle.Get(), &size)) {
         Fail(error);
         return false;
     }
@@ -185,20 +183,19 @@ bool CFile::SetStatus(const char* path, const CFileStatus& status, DWORD* error)
     }
 
     if (status.m_ctime.GetTime() || status.m_atime.GetTime() || status.m_mtime.GetTime()) {
-        HANDLE h = CreateFileA(path, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
+        CScopedFile h(CreateFileA(path, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!h.IsValid()) {
             Fail(error);
             return false;
         }
         FILETIME c = ToFileTime(status.m_ctime), a = ToFileTime(status.m_atime), m = ToFileTime(status.m_mtime);
-        BOOL ok = SetFileTime(h, status.m_ctime.GetTime() ? &c : nullptr, status.m_atime.GetTime() ? &a : nullptr,
+        BOOL ok = SetFileTime(h.Get(), status.m_ctime.GetTime() ? &c : nullptr, status.m_atime.GetTime() ? &a : nullptr,
                               status.m_mtime.GetTime() ? &m : nullptr);
-        if (!ok)
+        if (!ok) {
             Fail(error);
-        CloseHandle(h);
-        if (!ok)
             return false;
+        }
     }
 
     if (changeAttributes && !SetFileAttributesA(path, status.m_attribute)) {
@@ -228,14 +225,14 @@ bool CStdioFile::Open(const char* path, unsigned flags, DWORD* error) {
     // Hand the handle to the C run time for its text mode; the stream then owns it.
     bool text = !(flags & typeBinary);
     int mode = (flags & 3) == modeRead ? _O_RDONLY : ((flags & 3) == modeWrite ? _O_WRONLY : _O_RDWR);
-    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(m_handle), mode | (text ? _O_TEXT : _O_BINARY));
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(m_handle.Get()), mode | (text ? _O_TEXT : _O_BINARY));
     if (fd == -1) {
         CFile::Close();
         if (error)
             *error = ERROR_TOO_MANY_OPEN_FILES;
         return false;
     }
-    m_handle = INVALID_HANDLE_VALUE;
+    m_handle.Take(); // the descriptor owns the handle now, and the stream the descriptor
     const char* how = (flags & 3) == modeRead ? "r" : ((flags & 3) == modeWrite ? "w" : "r+");
     char fmode[4] = {how[0], how[1], 0, 0};
     std::strcat(fmode, text ? "t" : "b");
@@ -246,7 +243,6 @@ bool CStdioFile::Open(const char* path, unsigned flags, DWORD* error) {
             *error = ERROR_TOO_MANY_OPEN_FILES;
         return false;
     }
-    m_handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     return true;
 }
 
@@ -254,7 +250,6 @@ void CStdioFile::Close() {
     if (m_stream) {
         std::fclose(m_stream); // closes the descriptor and the handle
         m_stream = nullptr;
-        m_handle = INVALID_HANDLE_VALUE;
     }
     CFile::Close();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "framework/ScopedHandle.h"
 #include "framework/String.h"
 
 // A calendar time as seconds since 1970 (local time converted through the C run time);
@@ -60,8 +61,8 @@ public:
     // Opens path with the flags above; on failure returns false and stores the error.
     virtual bool Open(const char* path, unsigned flags, DWORD* error = nullptr);
     virtual void Close();
-    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE GetHandle() const { return m_handle; }
+    bool IsOpen() const { return m_handle.IsValid(); }
+    HANDLE GetHandle() const { return m_handle.Get(); }
 
     // Reads up to count bytes; bytesRead receives the number read. False on a platform error.
     bool Read(void* buffer, DWORD count, DWORD* bytesRead, DWORD* error = nullptr);
@@ -76,7 +77,7 @@ public:
     static bool Remove(const char* path, DWORD* error = nullptr);
 
 protected:
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    CScopedFile m_handle;
 };
 
 // Text-mode reader: CR LF reads as LF, a Ctrl-Z ends the text (the C run time's text mode).

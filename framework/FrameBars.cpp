@@ -9,6 +9,7 @@
 #include "framework/Resource.h"
 #include "framework/StdIds.h"
 #include "framework/TextCodec.h"
+#include "framework/ToolTipText.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
 
@@ -127,22 +128,9 @@ BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     case TTN_GETDISPINFOW:
     case TTN_GETDISPINFOA: {
         // The tip is the part of the command's string after "\n".
-        UINT id = static_cast<UINT>(hdr->idFrom);
-        CString text = LoadResString(id);
+        CString text = LoadResString(static_cast<UINT>(hdr->idFrom));
         int nl = text.Find('\n');
-        CString tip = nl < 0 ? CString() : text.Mid(nl + 1);
-        if (hdr->code == TTN_GETDISPINFOW) {
-            NMTTDISPINFOW* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
-            std::wstring w = Widen(tip);
-            lstrcpynW(info->szText, w.c_str(), static_cast<int>(sizeof(info->szText) / sizeof(wchar_t)));
-            info->lpszText = info->szText;
-            info->hinst = nullptr;
-        } else {
-            NMTTDISPINFOA* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
-            lstrcpynA(info->szText, tip, static_cast<int>(sizeof(info->szText)));
-            info->lpszText = info->szText;
-            info->hinst = nullptr;
-        }
+        AnswerToolTipText(hdr, nl < 0 ? "" : text.Mid(nl + 1).GetString());
         *result = 0;
         return TRUE;
     }

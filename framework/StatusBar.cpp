@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/DeviceContext.h"
 #include "framework/Resource.h"
 #include "framework/StdIds.h"
 #include "framework/TextCodec.h"
@@ -46,9 +47,8 @@ BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
 
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
     m_panes.clear();
-    HDC dc = GetDC(m_hWnd);
-    HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    CClientDC dc(m_hWnd);
+    CAutoSelect font(dc, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
     for (int i = 0; i < count; ++i) {
         Pane pane = {ids[i], CString(), 0};
         if (ids[i] != ID_SEPARATOR) {
@@ -60,9 +60,6 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
         }
         m_panes.push_back(pane);
     }
-    if (old)
-        SelectObject(dc, old);
-    ReleaseDC(m_hWnd, dc);
     ApplyParts();
     return TRUE;
 }
@@ -99,14 +96,10 @@ CString CStatusBar::GetPaneText(int index) const {
 }
 
 SIZE CStatusBar::CalcSize(BOOL) {
-    HDC dc = GetDC(m_hWnd);
-    HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    CClientDC dc(m_hWnd);
+    CAutoSelect font(dc, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
     TEXTMETRICW tm = {};
     GetTextMetricsW(dc, &tm);
-    if (old)
-        SelectObject(dc, old);
-    ReleaseDC(m_hWnd, dc);
     return SIZE{32767, tm.tmHeight + 8};
 }
 

@@ -1,5 +1,7 @@
 #include "framework/ToolBar.h"
 
+#include "framework/DeviceContext.h" // before windowsx.h, whose macros take its names
+
 #include <windowsx.h>
 #undef SubclassWindow // windowsx.h names a macro after our member
 
@@ -81,12 +83,12 @@ BOOL CToolBar::LoadToolBar(UINT id) {
     if (bytes < static_cast<DWORD>(8 + 2 * count))
         return FALSE;
 
-    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(inst, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!bitmap)
+    CBitmap bitmap;
+    bitmap.Attach(LoadImageW(inst, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!bitmap.m_hObject)
         return FALSE;
     m_imageList = CScopedImageList(ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, count, 0));
     ImageList_AddMasked(m_imageList.Get(), bitmap, RGB(192, 192, 192)); // the button face shows through
-    DeleteObject(bitmap);
     SendMessageW(m_hWnd, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_imageList.Get()));
     SendMessageW(m_hWnd, TB_SETBITMAPSIZE, 0, MAKELONG(width, height));
     SendMessageW(m_hWnd, TB_SETBUTTONSIZE, 0, MAKELONG(width + 7, height + 7));
@@ -179,7 +181,7 @@ void CToolBar::OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) {
 }
 
 void CToolBar::DrawDragFrame(const RECT* rc) {
-    HDC dc = GetDC(nullptr);
+    CClientDC dc(nullptr);
     if (m_bDragShown)
         DrawFocusRect(dc, &m_rcDragShown);
     m_bDragShown = rc != nullptr;
@@ -187,7 +189,6 @@ void CToolBar::DrawDragFrame(const RECT* rc) {
         m_rcDragShown = *rc;
         DrawFocusRect(dc, &m_rcDragShown);
     }
-    ReleaseDC(nullptr, dc);
 }
 
 void CToolBar::BeginDrag(POINT screen) {
@@ -241,12 +242,11 @@ BOOL CToolBar::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
             RECT win;
             GetWindowRect(&win);
             OffsetRect(&win, -win.left, -win.top);
-            HDC dc = GetWindowDC(m_hWnd);
+            CWindowDC dc(m_hWnd);
             RECT grip = m_bHorizontal ? RECT{2, 3, 5, win.bottom - 3} : RECT{3, 2, win.right - 3, 5};
             RECT band = {0, 0, m_bHorizontal ? kGripper : win.right, m_bHorizontal ? win.bottom : kGripper};
             FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
             DrawEdge(dc, &grip, BDR_RAISEDINNER, BF_RECT);
-            ReleaseDC(m_hWnd, dc);
         }
         return TRUE;
     }

@@ -9,6 +9,7 @@
 #include "framework/Mbcs.h"
 #include "framework/Resource.h"
 #include "framework/TextCodec.h"
+#include "framework/ToolTipText.h"
 #include "listtool/AboutDlg.h"
 #include "resources/listtool/resource.h"
 #include "sysutil/Help.h"
@@ -397,22 +398,11 @@ const char* CListToolDlg::ToolTipText(UINT id) {
 BOOL CListToolDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
     // Tool texts asked for by tooltip windows (whose own control identifier is 0).
-    if ((hdr->code == TTN_GETDISPINFOA || hdr->code == TTN_GETDISPINFOW) && ::GetDlgCtrlID(hdr->hwndFrom) == 0) {
+    if (IsToolTipTextRequest(hdr) && ::GetDlgCtrlID(hdr->hwndFrom) == 0) {
         const char* text = ToolTipText(static_cast<UINT>(hdr->idFrom));
         if (!text)
             return FALSE;
-        if (hdr->code == TTN_GETDISPINFOA) {
-            NMTTDISPINFOA* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
-            info->lpszText = const_cast<char*>(text);
-            info->hinst = nullptr;
-        } else {
-            // The wide form (the toolbars of this framework are Unicode windows) gets a copy.
-            NMTTDISPINFOW* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
-            std::wstring wide = Widen(text);
-            lstrcpynW(info->szText, wide.c_str(), static_cast<int>(sizeof(info->szText) / sizeof(wchar_t)));
-            info->lpszText = info->szText;
-            info->hinst = nullptr;
-        }
+        AnswerToolTipText(hdr, text);
         *result = TRUE;
         return TRUE;
     }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "framework/Mbcs.h"
+#include "framework/ScopedHandle.h"
 #include "sysutil/AccountSecurity.h"
 #include "sysutil/PathText.h"
-#include "framework/ScopedHandle.h"
 
 namespace {
 
@@ -37,23 +37,6 @@ bool IsPathLead(unsigned char c) {
 }
 bool IsWideLead(unsigned char c) {
     return (c >= 0x80 && c <= 0xA0) || c >= 0xE0;
-}
-
-// Offset of the last backslash, never a trail byte; a lead byte at the very end stops the scan.
-int LastBackslash(const CString& s) {
-    int found = -1;
-    const int n = s.GetLength();
-    for (int i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(s.GetAt(i));
-        if (c == '\\')
-            found = i;
-        else if (IsWideLead(c)) {
-            if (i + 1 >= n || s.GetAt(i + 1) == '\0')
-                break;
-            ++i;
-        }
-    }
-    return found;
 }
 
 // Last character is a backslash (a trail byte 0x5C does not count).
@@ -386,7 +369,7 @@ int LongPathName(CString path, CString& out) {
         return 0;
     CString tail;
     while (!path.IsEmpty()) {
-        int cut = LastBackslash(path);
+        int cut = static_cast<int>(LastBackslash(path.GetString(), static_cast<size_t>(path.GetLength())));
         if (cut < 0)
             break;
         tail = tail.IsEmpty() ? longName : longName + "\\" + tail;

@@ -88,3 +88,18 @@ CString UncShareRoot(const CString& cleaned) {
         return CString();
     return CString(s.substr(0, shareEnd));
 }
+
+long LastBackslash(const char* s, size_t n) {
+    long found = -1;
+    for (size_t i = 0; i < n && s[i]; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '\\')
+            found = static_cast<long>(i);
+        else if ((c >= 0x80 && c <= 0xA0) || c >= 0xE0) {
+            if (i + 1 >= n || !s[i + 1])
+                break;
+            ++i;
+        }
+    }
+    return found;
+}

@@ -1,4 +1,5 @@
-// Cleaning of path text in code page 932, and the server and share of a UNC path.
+// Cleaning of path text in code page 932, the server and share of a UNC path, and the last
+// backslash of a file or registry path.
 // Pure: no platform headers, builds natively.
 #pragma once
 #include "framework/String.h"
@@ -11,3 +12,9 @@ CString CleanPathText(const CString& path, bool* unc);
 
 // "\\server\share" of a cleaned UNC path; empty when the path names no server and share.
 CString UncShareRoot(const CString& cleaned);
+
+// Offset of the last backslash among the first n bytes of s, or -1. Scanned from the start: a
+// byte in 0x80-0xA0 or 0xE0-0xFF starts a double-byte character whose second byte is skipped,
+// so a trail byte 0x5C never counts; a NUL (or the end) where that second byte should be stops
+// the scan, as does a NUL anywhere.
+long LastBackslash(const char* s, size_t n);

@@ -6,6 +6,7 @@
 
 #include "framework/Mbcs.h"
 #include "framework/ScopedHandle.h"
+#include "sysutil/PathText.h"
 
 namespace {
 
@@ -61,23 +62,6 @@ bool FirstChild(HKEY key, std::string& name) {
         name.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
         return true;
     }
-}
-
-// Offset of the last backslash of a name, skipping the second byte of double-byte characters;
-// a lead byte at the very end stops the scan.
-long LastBackslash(const char* s) {
-    long found = -1;
-    for (long i = 0; s[i]; ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '\\')
-            found = i;
-        else if ((c >= 0x80 && c <= 0xA0) || c >= 0xE0) {
-            if (!s[i + 1])
-                break;
-            ++i;
-        }
-    }
-    return found;
 }
 
 } // namespace
@@ -244,7 +228,7 @@ int CRegistryStore::DeleteTree(HKEY parent, const char* name) {
     }
 
     // Not a key: the name is the path of a value.
-    long cut = LastBackslash(name);
+    long cut = LastBackslash(name, std::strlen(name));
     if (cut < 0)
         return Succeeded(RegDeleteValueA(parent, name)) ? 1 : 0;
     std::string keyPart(name, static_cast<size_t>(cut));

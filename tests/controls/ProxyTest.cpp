@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,47 +72,66 @@ TEST_F(ProxyHost, EveryViewerOperationReachesTheControl) {
               Calls());
 }
 
-TEST_F(ProxyHost, EveryListOperationReachesTheControl) {
+// One row per list operation: the call, the journal line it leaves, and for a getter the result
+// the control is told to give, which the proxy must hand back unchanged.
+struct ListCase {
+    const char* operation; // as the control's result hook names it; null: nothing to tell
+    LONG told;
+    std::function<LONG(CPallitList&)> call;
+    const char* journal;
+};
+
+TEST_F(ProxyHost, EveryListOperationReachesTheControlAndItsResultComesBack) {
     CPallitList list;
     Bind(list, CLSID_NerixList, 1008);
     auto setInt = NerixHook<PFN_NerixHookSetResultInt>("NerixHookSetResultInt");
-    setInt(NERIX_KIND_LIST, list.m_hWnd, "GetItemCount", 5);
-    setInt(NERIX_KIND_LIST, list.m_hWnd, "GetConnectedCount", 3);
-    NerixHook<PFN_NerixHookSetItemName>("NerixHookSetItemName")(NERIX_KIND_LIST, list.m_hWnd, 2, 0, TRUE, "PC-B");
+    const ListCase cases[] = {
+        {"Disconnected", TRUE, [](CPallitList& l) { return LONG(l.GetDisconnected()); }, "Disconnected"},
+        {nullptr, 0, [](CPallitList& l) { return l.ConnectAll(), 0L; }, "ConnectAll()"},
+        {"Connect", TRUE, [](CPallitList& l) { return LONG(l.Connect(TRUE, -1, -1)); }, "Connect(TRUE,-1,-1)"},
+        {nullptr, 0, [](CPallitList& l) { return l.Disconnect(3, 1), 0L; }, "Disconnect(3,1)"},
+        {nullptr, 0, [](CPallitList& l) { return l.DisconnectAll(), 0L; }, "DisconnectAll()"},
+        {nullptr, 0, [](CPallitList& l) { return l.DeleteItem(-1, -1), 0L; }, "DeleteItem(-1,-1)"},
+        {nullptr, 0, [](CPallitList& l) { return l.DeleteAll(), 0L; }, "DeleteAll()"},
+        {nullptr, 0, [](CPallitList& l) { return l.ShowInformation(-1, -1), 0L; }, "ShowInformation(-1,-1)"},
+        {"RemoteControl", TRUE, [](CPallitList& l) { return LONG(l.RemoteControl(-1, -1)); },
+         "RemoteControl(-1,-1)"},
+        {"SetAutoScroll", TRUE, [](CPallitList& l) { return LONG(l.SetAutoScroll(TRUE)); }, "SetAutoScroll(TRUE)"},
+        {"SetToolBarShown", TRUE, [](CPallitList& l) { return LONG(l.SetToolBarShown(FALSE)); },
+         "SetToolBarShown(FALSE)"},
+        {"SetInitialFlag", TRUE, [](CPallitList& l) { return LONG(l.SetInitialFlag(FALSE)); },
+         "SetInitialFlag(FALSE)"},
+        {"SaveItem", TRUE, [](CPallitList& l) { return LONG(l.SaveItem("Office-pc01.nxp", TRUE, -1, -1)); },
+         "SaveItem(\"Office-pc01.nxp\",TRUE,-1,-1)"},
+        {"SaveAll", TRUE, [](CPallitList& l) { return LONG(l.SaveAll(nullptr, TRUE)); }, "SaveAll(\"\",TRUE)"},
+        {"OpenList", TRUE, [](CPallitList& l) { return LONG(l.OpenList(nullptr, TRUE)); }, "OpenList(\"\",TRUE)"},
+        {"GetAutoScroll", TRUE, [](CPallitList& l) { return LONG(l.GetAutoScroll()); }, "GetAutoScroll()"},
+        {"GetItemCount", 5, [](CPallitList& l) { return LONG(l.GetItemCount()); }, "GetItemCount()"},
+        {"GetConnectedCount", 3, [](CPallitList& l) { return LONG(l.GetConnectedCount()); }, "GetConnectedCount()"},
+        {"SetFullScreen", TRUE, [](CPallitList& l) { return LONG(l.SetFullScreen(FALSE)); }, "SetFullScreen(FALSE)"},
+        {"GetFullScreen", TRUE, [](CPallitList& l) { return LONG(l.GetFullScreen()); }, "GetFullScreen()"},
+        {"RemotePowerOn", TRUE, [](CPallitList& l) { return LONG(l.RemotePowerOn()); }, "RemotePowerOn()"},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.journal);
+        ClearJournal();
+        if (c.operation) {
+            ASSERT_TRUE(setInt(NERIX_KIND_LIST, list.m_hWnd, c.operation, c.told));
+        }
+        EXPECT_EQ(c.told, c.call(list));
+        EXPECT_EQ(std::vector<std::string>{c.journal}, Calls());
+    }
 
-    list.GetItemName();
-    list.GetDisconnected();
-    list.ConnectAll();
-    list.Connect(TRUE, -1, -1);
-    list.Disconnect(-1, -1);
-    list.DisconnectAll();
-    list.DeleteItem(-1, -1);
-    list.DeleteAll();
-    list.ShowInformation(-1, -1);
-    list.RemoteControl(-1, -1);
-    list.SetAutoScroll(TRUE);
-    list.SetToolBarShown(FALSE);
-    list.SetInitialFlag(FALSE);
-    list.SaveItem("Office-pc01.nxp", TRUE, -1, -1);
-    list.SaveAll(nullptr, TRUE);
-    list.OpenList(nullptr, TRUE);
-    list.GetAutoScroll();
+    // The two text results.
+    ClearJournal();
+    NerixHook<PFN_NerixHookSetResultText>("NerixHookSetResultText")(NERIX_KIND_LIST, list.m_hWnd, "ItemName",
+                                                                    "PC-表");
+    EXPECT_EQ(CString("PC-表"), list.GetItemName());
+    NerixHook<PFN_NerixHookSetItemName>("NerixHookSetItemName")(NERIX_KIND_LIST, list.m_hWnd, 2, 0, TRUE, "PC-B");
     CString name;
     EXPECT_TRUE(list.GetItemName(&name, 2, 0));
     EXPECT_EQ(CString("PC-B"), name);
-    EXPECT_EQ(5, list.GetItemCount());
-    EXPECT_EQ(3, list.GetConnectedCount());
-    list.SetFullScreen(FALSE);
-    list.GetFullScreen();
-    list.RemotePowerOn();
-    EXPECT_EQ((std::vector<std::string>{
-                  "ItemName", "Disconnected", "ConnectAll()", "Connect(TRUE,-1,-1)", "Disconnect(-1,-1)",
-                  "DisconnectAll()", "DeleteItem(-1,-1)", "DeleteAll()", "ShowInformation(-1,-1)",
-                  "RemoteControl(-1,-1)", "SetAutoScroll(TRUE)", "SetToolBarShown(FALSE)", "SetInitialFlag(FALSE)",
-                  "SaveItem(\"Office-pc01.nxp\",TRUE,-1,-1)", "SaveAll(\"\",TRUE)", "OpenList(\"\",TRUE)",
-                  "GetAutoScroll()", "GetItemName(out,2,0)", "GetItemCount()", "GetConnectedCount()",
-                  "SetFullScreen(FALSE)", "GetFullScreen()", "RemotePowerOn()"}),
-              Calls());
+    EXPECT_EQ((std::vector<std::string>{"ItemName", "GetItemName(out,2,0)"}), Calls());
 }
 
 TEST_F(ProxyHost, AProxyWithoutAControlAnswersItsFallbacks) {

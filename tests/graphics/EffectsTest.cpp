@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "graphics/DibBitmap.h"
@@ -41,17 +43,71 @@ TEST(Effects, RotateByZeroCopiesOneToOne) {
         }
 }
 
-TEST(Effects, RotateByNinetyTurnsTheBox) {
+// The rotation worked out by hand from its rule, for a whole-source rectangle at (x, y): the
+// colour each destination pixel must get, or kBack where the point maps outside the source.
+COLORREF ExpectedRotated(int X, int Y, int w, int h, int x, int y, int degrees, RECT* box) {
+    double t = degrees * 3.141592653589 * (1.0 / 180), cx = w * 0.5, cy = h * 0.5;
+    double lo[2] = {1e8, 1e8}, hi[2] = {-1e8, -1e8};
+    const int corners[4][2] = {{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}};
+    for (const auto& c : corners) {
+        double px = cx + std::cos(t) * (c[0] - cx) - std::sin(t) * (c[1] - cy);
+        double py = cy + std::sin(t) * (c[0] - cx) + std::cos(t) * (c[1] - cy);
+        lo[0] = std::min(lo[0], px), lo[1] = std::min(lo[1], py);
+        hi[0] = std::max(hi[0], px), hi[1] = std::max(hi[1], py);
+    }
+    int minX = static_cast<int>(lo[0]), minY = static_cast<int>(lo[1]);
+    int maxX = static_cast<int>(hi[0]), maxY = static_cast<int>(hi[1]);
+    *box = RECT{x, y, maxX + x - minX + 1, maxY + y - minY + 1};
+    int sxInt = X - x + minX, syInt = Y - y + minY; // back to the rotated frame
+    if (sxInt < minX || sxInt > maxX || syInt < minY || syInt > maxY)
+        return kBack;
+    double sx = cx + std::cos(-t) * (sxInt - cx) - std::sin(-t) * (syInt - cy);
+    double sy = cy + std::sin(-t) * (sxInt - cx) + std::cos(-t) * (syInt - cy);
+    // A point just left of or above the source (between -1 and 0) lies outside it too.
+    int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
+    if (sx < 0 || sy < 0 || ix < 0 || iy < 0 || ix >= w || iy >= h)
+        return kBack;
+    int fx = static_cast<int>((sx - ix) * 255), fy = static_cast<int>((sy - iy) * 255);
+    COLORREF p = Distinct(ix, iy);
+    int c[3] = {GetRValue(p), GetGValue(p), GetBValue(p)};
+    if (ix + 1 < w) {
+        COLORREF r = Distinct(ix + 1, iy);
+        const int rc[3] = {GetRValue(r), GetGValue(r), GetBValue(r)};
+        for (int k = 0; k < 3; ++k)
+            c[k] = fx * rc[k] / 255 + c[k] * (255 - fx) / 255;
+    }
+    if (iy + 1 < h) {
+        COLORREF d = Distinct(ix, iy + 1);
+        const int dc[3] = {GetRValue(d), GetGValue(d), GetBValue(d)};
+        for (int k = 0; k < 3; ++k)
+            c[k] = fy * dc[k] / 255 + c[k] * (255 - fy) / 255;
+    }
+    return RGB(c[0], c[1], c[2]);
+}
+
+TEST(Effects, RotateByNinetyTurnsTheBoxAndEveryPixel) {
     CDibBitmap source, target;
     ASSERT_TRUE(source.CreateBlank(24, 4, 2));
     Fill(source, 4, 2);
     ASSERT_TRUE(target.CreateBlank(24, 10, 10));
+    target.FillSolidRect(0, 0, 10, 10, kBack);
     RECT bounds;
     target.RotateFrom(&source, 3, 3, 4, 2, 0, 0, 90, &bounds);
     EXPECT_LE(std::abs(bounds.right - bounds.left - 2), 1);
     EXPECT_LE(std::abs(bounds.bottom - bounds.top - 4), 1);
     EXPECT_EQ(3, bounds.left);
     EXPECT_EQ(3, bounds.top);
+    RECT box;
+    int written = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            COLORREF expected = ExpectedRotated(x, y, 4, 2, 3, 3, 90, &box);
+            written += expected != kBack;
+            EXPECT_EQ(expected, target.GetPixel(x, y)) << x << "," << y;
+        }
+    EXPECT_EQ(bounds.right, box.right);
+    EXPECT_EQ(bounds.bottom, box.bottom);
+    EXPECT_GE(written, 6); // the turned image, not an empty box
 }
 
 TEST(Effects, RotatedPointsJustOutsideTheSourceAreLeftAlone) {

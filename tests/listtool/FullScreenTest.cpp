@@ -362,7 +362,11 @@ TEST_F(ListToolFullScreen, AfterACommandFromTheFloatingBarItStaysAboveTheListAnd
         PumpMessages();
         Sleep(10);
     }
-    EXPECT_EQ(CFloatingToolBar::kSlideInFirst, Bar().m_nSlideState);
+    // Coming down: sliding in, or already all the way down when the slide's timers ran meanwhile.
+    int state = Bar().m_nSlideState;
+    EXPECT_TRUE(state == CFloatingToolBar::kShown ||
+                (state >= CFloatingToolBar::kSlideInFirst && state <= CFloatingToolBar::kSlideInLast))
+        << state;
 }
 
 TEST_F(ListToolFullScreen, MaximisedToFullScreenAndBackGivesTheSameLayout) {

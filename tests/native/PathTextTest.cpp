@@ -67,6 +67,28 @@ TEST(PathText, ShareOfAUncPath) {
     }
 }
 
+TEST(PathText, LastBackslashNeverTakesATrailByte) {
+    struct Case {
+        const char* name;
+        std::string in;
+        long found;
+    } cases[] = {
+        {"plain", "a\\b\\c", 3},
+        {"none", "abc", -1},
+        {"trail byte 0x5C after a lead byte", std::string("a\\\x95\x5C"), 1},
+        {"0xA0 leads too", std::string("\\\xA0\x5C"), 0},
+        {"0xE0-0xFF lead", std::string("\xFC\x5C\\"), 2},
+        {"a lead byte at the end stops the scan", std::string("a\\\x81"), 1},
+        {"a NUL ends the text", std::string("a\\b\0\\", 5), 1},
+        {"a NUL after a lead byte stops the scan", std::string("\\\x81\0\\", 4), 0},
+        {"empty", "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.found, LastBackslash(c.in.data(), c.in.size()));
+    }
+}
+
 TEST(PathText, ArbitraryTextStaysInsideItsBytes) {
     static const char kBytes[] = {'\\', '"', '?', ' ', 'a', ':', '\x95', '\x5C', '\x83', '\xE0', '\x80', '\t'};
     std::mt19937 rng(5);

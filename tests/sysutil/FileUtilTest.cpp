@@ -375,17 +375,18 @@ protected:
         g_fake.productType = 1;
         SetOsVersionSource(FakeQuery);
     }
-    // Runs every creating function once; true when each saw the expected security.
-    void ExpectEveryCreation(bool everyone) {
+    // Runs every creating function once, on new names of its own; true when each saw the
+    // expected security.
+    void ExpectEveryCreation(bool everyone, const std::string& tag = std::string()) {
         g_seen = SeenSecurity();
-        EXPECT_EQ(1, CreateOpenDirectory(m_dir.Path("d").c_str()));
+        EXPECT_EQ(1, CreateOpenDirectory(m_dir.Path("d" + tag).c_str()));
         EXPECT_EQ(everyone, g_seen.present && g_seen.everyone);
         EXPECT_EQ(everyone, g_seen.present);
         g_seen = SeenSecurity();
-        EXPECT_EQ(1, WriteWholeFile(m_dir.Path("f").c_str(), "x", 1));
+        EXPECT_EQ(1, WriteWholeFile(m_dir.Path("f" + tag).c_str(), "x", 1));
         EXPECT_EQ(everyone, g_seen.present && g_seen.everyone && g_seen.inherit);
         g_seen = SeenSecurity();
-        EXPECT_EQ(1, WriteFileInTwoParts(m_dir.Path("g").c_str(), "x", 1, "y", 1));
+        EXPECT_EQ(1, WriteFileInTwoParts(m_dir.Path("g" + tag).c_str(), "x", 1, "y", 1));
         EXPECT_EQ(everyone, g_seen.present && g_seen.everyone);
         EXPECT_EQ(1, g_seen.calls);
     }
@@ -396,24 +397,34 @@ protected:
 
 } // namespace
 
-TEST_F(CreationSecurity, EveryoneOnTheNTFamily) {
-    ExpectEveryCreation(true);
+// Which systems give the creating functions the Everyone security, and which the default.
+TEST_F(CreationSecurity, EveryoneOnTheNTFamilyDefaultBelowIt) {
+    struct Row {
+        const char* system;
+        bool fake; // false: the real system under test
+        unsigned long platform, major, minor;
+        bool everyone;
+    };
+    const Row rows[] = {
+        {"this system (NT family)", false, 0, 0, 0, true},
+        {"an NT release later than the table names", true, 2, 10, 0, true},
+        {"below the NT family", true, 1, 4, 10, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.system);
+        if (row.fake)
+            Fake(row.platform, row.major, row.minor);
+        else
+            SetOsVersionSource(nullptr);
+        ExpectEveryCreation(row.everyone, std::to_string(&row - rows));
+    }
 }
 
-TEST_F(CreationSecurity, NTReleasesLaterThanTheTableNames) {
-    Fake(2, 10, 0);
-    ExpectEveryCreation(true);
-}
-
-TEST_F(CreationSecurity, DefaultSecurityBelowTheNTFamily) {
-    Fake(1, 4, 10);
-    ExpectEveryCreation(false);
+TEST_F(CreationSecurity, Win32sAndUnknownAccountsGiveDefaultSecurity) {
     Fake(0, 1, 30);
     CAccountSecurity win32s("Everyone");
     EXPECT_EQ(nullptr, win32s.Attributes());
-}
-
-TEST_F(CreationSecurity, UnknownAccountGivesDefaultSecurity) {
+    SetOsVersionSource(nullptr);
     CAccountSecurity nobody("no-such-account-xyz");
     EXPECT_EQ(nullptr, nobody.Attributes());
 }
