@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # Debian's GoogleTest sources (package googletest), built with each project.
 GTEST_DIR ?= /usr/src/googletest
 
-.PHONY: all setup configure build test native-test check-layers run dist dist-test clean
+.PHONY: all setup configure build test native-test check-layers check-format format run dist dist-test clean
 
 all: build
 
@@ -37,6 +37,13 @@ dist-test: dist
 # No source folder includes one above it.
 check-layers:
 	@tools/check-layers
+
+# The sources as clang-format (.clang-format) writes them; `make format` rewrites them so.
+check-format: setup
+	@tools/check-format
+
+format: setup
+	@tools/check-format --fix
 
 # The pure code built for this machine under the sanitizers, with generated inputs.
 native-test: setup
