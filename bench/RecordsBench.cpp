@@ -7,6 +7,7 @@
 
 #include "Bench.h"
 #include "integrated/ConnectionFile.h"
+#include "records/AddressKey.h"
 
 namespace {
 
@@ -16,21 +17,29 @@ std::string TempPath(const char* name) {
     return std::string(dir) + name + std::to_string(::GetCurrentProcessId()) + ".nxl";
 }
 
-// lines records, scrambled for this PC or plain.
+// lines records, scrambled for this PC or plain (the key looked up once: writing through
+// CConnectionFile looks it up for every record).
 bool WriteList(const std::string& path, int lines, bool scrambled) {
-    CConnectionFile file;
-    file.UseFile(path.c_str(), 0);
-    for (int i = 0; i < lines; ++i) {
+    CString key;
+    if (scrambled && !QueryLocalAddressKey(key))
+        return false;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    uint32_t tag = kRecordTagSeed;
+    bool ok = true;
+    for (int i = 0; i < lines && ok; ++i) {
         ConnectionRecord record;
         record.host = ("192.168." + std::to_string(i / 250 % 250) + "." + std::to_string(i % 250 + 1)).c_str();
         record.password = ("secret" + std::to_string(i)).c_str();
         record.transport = i & 1;
         record.quality = i % 4;
-        if (!file.WriteRecord(record, scrambled ? TRUE : FALSE))
-            return false;
+        tag = NextRecordTag(tag);
+        CString line;
+        ok = EncodeRecordLine(record, tag, key, line) && std::fprintf(f, "%s\n", line.GetString()) > 0;
     }
-    file.CloseFile();
-    return true;
+    std::fclose(f);
+    return ok;
 }
 
 int ReadAll(const std::string& path) {

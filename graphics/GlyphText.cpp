@@ -1,19 +1,44 @@
 #include "graphics/GlyphText.h"
 #include "framework/TextCodec.h"
+#include "graphics/GlyphCache.h"
 
 #include <cstring>
 
 namespace {
 const MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 
+
+// The glyphs of every font drawn so far, for all threads.
+glyph::CGlyphStore& Store() {
+    static glyph::CGlyphStore store;
+    return store;
+}
+
 int Render(HDC dc, const char* text, int x, int y, int width, int height, const char* face, int charHeight, int weight,
            glyph::Variant variant, COLORREF textColour, COLORREF shadowColour) {
-    CDcGlyphSource source(dc);
     CDcPixelSurface surface(dc);
-    return glyph::RenderText(source, surface, text, x, y, width, height, face, charHeight, weight, variant, textColour,
-                             shadowColour);
+    return RenderGlyphText(dc, surface, text, x, y, width, height, face, charHeight, weight, variant, textColour,
+                           shadowColour);
 }
 } // namespace
+
+int RenderGlyphText(HDC dc, glyph::PixelSurface& surface, const char* text, int x, int y, int width, int height,
+                    const char* face, int charHeight, int weight, glyph::Variant variant, COLORREF textColour,
+                    COLORREF shadowColour) {
+    CDcGlyphSource engine(dc);
+    // Glyphs from the store hold for pixel units without a world transform only.
+    if (::GetMapMode(dc) == MM_TEXT && ::GetGraphicsMode(dc) == GM_COMPATIBLE) {
+        glyph::CStoredGlyphSource stored(engine, Store());
+        return glyph::RenderText(stored, surface, text, x, y, width, height, face, charHeight, weight, variant,
+                                 textColour, shadowColour);
+    }
+    return glyph::RenderText(engine, surface, text, x, y, width, height, face, charHeight, weight, variant,
+                             textColour, shadowColour);
+}
+
+void ForgetStoredGlyphs() {
+    Store().Clear();
+}
 
 bool CDcGlyphSource::OpenFont(const char* face, int height, int weight) {
     CloseFont();
