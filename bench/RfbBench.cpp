@@ -18,6 +18,7 @@
 
 #include "Bench.h"
 #include "rfb/ClientSession.h"
+#include "rfb/RectDecoder.h"
 
 namespace {
 

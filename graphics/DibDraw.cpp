@@ -138,16 +138,20 @@ int CDibBitmap::MeasureTextFont(RECT* rect, const CString& text, int pointSize, 
 // Our own 24 and 32 bpp pixels are blended in memory; any other bitmap through its DC.
 int CDibBitmap::GlyphText(const char* text, int x, int y, int w, int h, const char* face, int charHeight, int weight,
                           glyph::Variant variant, COLORREF textColour, COLORREF shadowColour) {
-    CDrawScope s(*this);
-    if (!s.H())
-        return 0;
     CDibPixels pixels;
+    Lock();
     if (pixels.Open(*this)) {
         ::GdiFlush();
         CDibPixelSurface surface(pixels);
-        return RenderGlyphText(s.H(), surface, text, x, y, w, h, face, charHeight, weight, variant, textColour,
-                               shadowColour);
+        int result = RenderStoredGlyphText(surface, text, x, y, w, h, face, charHeight, weight, variant, textColour,
+                                           shadowColour);
+        Unlock();
+        return result;
     }
+    Unlock();
+    CDrawScope s(*this);
+    if (!s.H())
+        return 0;
     CDcPixelSurface surface(s.H());
     return RenderGlyphText(s.H(), surface, text, x, y, w, h, face, charHeight, weight, variant, textColour,
                            shadowColour);

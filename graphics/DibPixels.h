@@ -59,6 +59,10 @@ public:
         if (m_pixels.Inside(x, y))
             m_pixels.Write(m_pixels.At(x, y), colour);
     }
+    bool Memory(glyph::PixelMemory* memory) override {
+        *memory = {m_pixels.bits, m_pixels.rowStep, m_pixels.width, m_pixels.height, m_pixels.bytes};
+        return true;
+    }
 
 private:
     CDibPixels m_pixels;

@@ -20,21 +20,20 @@ void CGlyphStore::KeepAscent(const Font& font, int ascent) {
     entry.ascent = ascent;
 }
 
-bool CGlyphStore::FindGlyph(const Font& font, unsigned code, Glyph* glyph) {
+CGlyphStore::GlyphRef CGlyphStore::FindGlyph(const Font& font, unsigned code) {
     std::lock_guard<std::mutex> hold(m_lock);
     auto it = m_fonts.find(font);
     if (it == m_fonts.end())
-        return false;
+        return nullptr;
     auto g = it->second.glyphs.find(code);
-    if (g == it->second.glyphs.end())
-        return false;
-    *glyph = g->second;
-    return true;
+    return g == it->second.glyphs.end() ? nullptr : g->second;
 }
 
-void CGlyphStore::KeepGlyph(const Font& font, unsigned code, const Glyph& glyph) {
+void CGlyphStore::KeepGlyph(const Font& font, unsigned code, const GlyphRef& glyph) {
+    if (!glyph)
+        return;
     std::lock_guard<std::mutex> hold(m_lock);
-    std::size_t cost = glyph.bits.size() + sizeof(Glyph);
+    std::size_t cost = glyph->bits.size() + sizeof(Glyph);
     if (cost > m_limit)
         return;
     if (m_bytes + cost > m_limit) {
@@ -77,40 +76,41 @@ bool CStoredGlyphSource::OpenInner() {
     return m_innerOpen;
 }
 
-bool CStoredGlyphSource::Lookup(unsigned code, CGlyphStore::Glyph* glyph) {
-    if (m_hasLast && m_lastCode == code) {
-        *glyph = m_last;
-        return true;
-    }
-    if (!m_store.FindGlyph(m_font, code, glyph)) {
+CGlyphStore::GlyphRef CStoredGlyphSource::Lookup(unsigned code) {
+    if (m_hasLast && m_lastCode == code)
+        return m_last;
+    CGlyphStore::GlyphRef found = m_store.FindGlyph(m_font, code);
+    if (!found) {
         if (!OpenInner())
-            return false;
+            return nullptr;
+        auto glyph = std::make_shared<CGlyphStore::Glyph>();
         std::size_t size = m_inner.GlyphSize(code);
         glyph->bits.assign(size, 0);
         std::memset(&glyph->metrics, 0, sizeof glyph->metrics);
         m_inner.FetchGlyph(code, &glyph->metrics, size ? glyph->bits.data() : nullptr, size);
-        m_store.KeepGlyph(m_font, code, *glyph);
+        found = glyph;
+        m_store.KeepGlyph(m_font, code, found);
     }
-    m_last = *glyph;
+    m_last = found;
     m_lastCode = code;
     m_hasLast = true;
-    return true;
+    return found;
 }
 
 std::size_t CStoredGlyphSource::GlyphSize(unsigned code) {
-    CGlyphStore::Glyph glyph;
-    return m_open && Lookup(code, &glyph) ? glyph.bits.size() : 0;
+    CGlyphStore::GlyphRef glyph = m_open ? Lookup(code) : nullptr;
+    return glyph ? glyph->bits.size() : 0;
 }
 
 void CStoredGlyphSource::FetchGlyph(unsigned code, Metrics* metrics, void* buffer, std::size_t size) {
-    CGlyphStore::Glyph glyph;
-    if (!m_open || !Lookup(code, &glyph)) {
+    CGlyphStore::GlyphRef glyph = m_open ? Lookup(code) : nullptr;
+    if (!glyph) {
         std::memset(metrics, 0, sizeof *metrics);
         return;
     }
-    *metrics = glyph.metrics;
+    *metrics = glyph->metrics;
     if (buffer && size)
-        std::memcpy(buffer, glyph.bits.data(), size < glyph.bits.size() ? size : glyph.bits.size());
+        std::memcpy(buffer, glyph->bits.data(), size < glyph->bits.size() ? size : glyph->bits.size());
 }
 
 int CStoredGlyphSource::CloseFont() {
@@ -118,6 +118,7 @@ int CStoredGlyphSource::CloseFont() {
         return 0;
     m_open = false;
     m_hasLast = false;
+    m_last.reset();
     if (!m_innerOpen)
         return 1;
     m_innerOpen = false;

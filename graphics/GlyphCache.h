@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -35,8 +36,9 @@ public:
     // 1 and the value when known.
     bool FindAscent(const Font& font, int* ascent);
     void KeepAscent(const Font& font, int ascent);
-    bool FindGlyph(const Font& font, unsigned code, Glyph* glyph);
-    void KeepGlyph(const Font& font, unsigned code, const Glyph& glyph);
+    using GlyphRef = std::shared_ptr<const Glyph>; // stays valid after the store lets it go
+    GlyphRef FindGlyph(const Font& font, unsigned code);
+    void KeepGlyph(const Font& font, unsigned code, const GlyphRef& glyph);
     void Clear();
     std::size_t Bytes();
 
@@ -44,7 +46,7 @@ private:
     struct FontEntry {
         bool hasAscent = false;
         int ascent = 0;
-        std::map<unsigned, Glyph> glyphs;
+        std::map<unsigned, GlyphRef> glyphs;
     };
     std::mutex m_lock;
     std::map<Font, FontEntry> m_fonts;
@@ -68,7 +70,7 @@ public:
 private:
     bool OpenInner();
     // The glyph from the store, fetched from the inner source first when missing.
-    bool Lookup(unsigned code, CGlyphStore::Glyph* glyph);
+    CGlyphStore::GlyphRef Lookup(unsigned code);
 
     GlyphSource& m_inner;
     CGlyphStore& m_store;
@@ -78,7 +80,7 @@ private:
     int m_ascent = 0;
     unsigned m_lastCode = 0;  // the glyph GlyphSize last found, kept for the FetchGlyph after it
     bool m_hasLast = false;
-    CGlyphStore::Glyph m_last;
+    CGlyphStore::GlyphRef m_last;
 };
 
 } // namespace glyph

@@ -40,6 +40,10 @@ private:
 int RenderGlyphText(HDC dc, glyph::PixelSurface& surface, const char* text, int x, int y, int width, int height,
                     const char* face, int charHeight, int weight, glyph::Variant variant, COLORREF textColour,
                     COLORREF shadowColour);
+// The same without a DC of the caller's: a memory DC is made only for glyphs the store lacks.
+int RenderStoredGlyphText(glyph::PixelSurface& surface, const char* text, int x, int y, int width, int height,
+                          const char* face, int charHeight, int weight, glyph::Variant variant, COLORREF textColour,
+                          COLORREF shadowColour);
 // Empties the glyph store (tests).
 void ForgetStoredGlyphs();
 

@@ -307,19 +307,19 @@ TEST(GlyphStore, SecondDrawingAsksTheEngineNothingAndDrawsTheSame) {
 TEST(GlyphStore, StartsAgainWhenFullAndKeepsNothingLargerThanItself) {
     glyph::CGlyphStore store(1000);
     glyph::CGlyphStore::Font font = {"face", 16, 400};
-    glyph::CGlyphStore::Glyph big;
-    big.metrics = {};
-    big.bits.assign(600, 1);
+    auto big = std::make_shared<glyph::CGlyphStore::Glyph>();
+    big->metrics = {};
+    big->bits.assign(600, 1);
     store.KeepGlyph(font, 1, big);
-    glyph::CGlyphStore::Glyph found;
-    EXPECT_TRUE(store.FindGlyph(font, 1, &found));
+    EXPECT_TRUE(store.FindGlyph(font, 1));
     store.KeepGlyph(font, 2, big); // over the limit: the first goes
-    EXPECT_FALSE(store.FindGlyph(font, 1, &found));
-    EXPECT_TRUE(store.FindGlyph(font, 2, &found));
-    EXPECT_EQ(600u, found.bits.size());
-    big.bits.assign(2000, 1);
-    store.KeepGlyph(font, 3, big);
-    EXPECT_FALSE(store.FindGlyph(font, 3, &found));
+    EXPECT_FALSE(store.FindGlyph(font, 1));
+    ASSERT_TRUE(store.FindGlyph(font, 2));
+    EXPECT_EQ(600u, store.FindGlyph(font, 2)->bits.size());
+    auto huge = std::make_shared<glyph::CGlyphStore::Glyph>();
+    huge->bits.assign(2000, 1);
+    store.KeepGlyph(font, 3, huge);
+    EXPECT_FALSE(store.FindGlyph(font, 3));
     EXPECT_LE(store.Bytes(), 1000u);
 }
 
