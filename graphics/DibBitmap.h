@@ -230,6 +230,8 @@ private:
     template <class Pixel> void MakeMaskDirect(COLORREF colour, int bytes);
     void MakeMaskIndexed(COLORREF colour, int bits);
     int BuildMaskFrom(CDibBitmap& mask);
+    BYTE* MaskBitsFor(CDibBitmap& fresh);
+    void TakeMask(CDibBitmap& fresh);
     // The effects straight in pixel memory; 0 (nothing done) when either bitmap does not allow it.
     bool RotateDirect(CDibBitmap* source, int x, int y, int w, int h, int srcX, int srcY, int degrees, RECT* bounds);
     bool ShadeDirect(CDibBitmap* source, int x, int y, int w, int h, int srcX, int srcY);
