@@ -62,19 +62,24 @@ bool SendAll(SOCKET s, const std::vector<uint8_t>& bytes) {
 }
 
 // Runs a session on the server for the given seconds after its first complete update. Returns
-// the complete updates counted in that time (-1 on failure); the received bytes go to record.
+// the complete updates counted in that time (-1 on failure). A recording session asks for each
+// update itself and stops asking when the time is up, so that the bytes it keeps in record end
+// with a complete update.
 long long RunLive(int port, int encoding, double seconds, std::vector<uint8_t>* record) {
     SOCKET s = ConnectLoopback(port);
     if (s == INVALID_SOCKET)
         return -1;
-    CClientSession session(Config(encoding), nullptr, nullptr);
+    SSessionConfig config = Config(encoding);
+    config.autoRequest = record == nullptr;
+    CClientSession session(config, nullptr, nullptr);
+    bool done = false;
     std::vector<uint8_t> buffer(1 << 20);
     double start = 0;
     long long counted = 0;
     bool failed = false;
     double giveUp = bench::Now() + seconds + 20;
-    while (!failed && bench::Now() < giveUp) {
-        if (start > 0 && bench::Now() - start >= seconds)
+    while (!failed && !done && bench::Now() < giveUp) {
+        if (!record && start > 0 && bench::Now() - start >= seconds)
             break;
         int n = ::recv(s, reinterpret_cast<char*>(buffer.data()), static_cast<int>(buffer.size()), 0);
         if (n == 0)
@@ -87,8 +92,6 @@ long long RunLive(int port, int encoding, double seconds, std::vector<uint8_t>* 
         if (record)
             record->insert(record->end(), buffer.begin(), buffer.begin() + n);
         session.Feed(buffer.data(), static_cast<size_t>(n));
-        if (!SendAll(s, session.TakeOutput()))
-            break;
         for (const SEvent& e : session.TakeEvents()) {
             if (e.kind == nxrfb::kEvFailed)
                 failed = true;
@@ -97,8 +100,14 @@ long long RunLive(int port, int encoding, double seconds, std::vector<uint8_t>* 
                     start = bench::Now();
                 else
                     ++counted;
+                if (record && bench::Now() - start < seconds)
+                    session.RequestUpdate(true);
+                else if (record)
+                    done = true;
             }
         }
+        if (!SendAll(s, session.TakeOutput()))
+            break;
     }
     ::closesocket(s);
     return failed || start == 0 ? -1 : counted;
