@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Bench.h"
@@ -67,13 +68,14 @@ int FgetsAll(const std::string& path) {
 
 } // namespace
 
-int main() {
+// recordsbench [LINES]: 100,000 lines unless told.
+int main(int argc, char** argv) {
     WSADATA data;
     if (::WSAStartup(MAKEWORD(2, 2), &data) != 0) {
         std::printf("records bench: WinSock did not start\n");
         return 1;
     }
-    const int lines = 100000;
+    const int lines = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 100000;
     for (bool scrambled : {false, true}) {
         std::string path = TempPath(scrambled ? "nerix-bench-scrambled" : "nerix-bench-plain");
         if (!WriteList(path, lines, scrambled)) {
