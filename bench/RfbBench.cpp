@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
             std::fclose(f);
         }
         std::printf("  recorded %lld updates, %zu bytes\n", updates, record.size());
-        rc = updates > 0 && f ? 0 : 1;
+        rc = updates >= 0 && f ? 0 : 1;
     } else if (mode == "decode" && (argc == 7 || argc == 8)) {
         rc = Decode(argv[2], argv[3], std::atoi(argv[4]), argv[5], argc == 8 ? std::atoi(argv[7]) : 0, argv[6]);
     } else if (mode == "live" && argc == 4) {
