@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # Debian's GoogleTest sources (package googletest), built with each project.
 GTEST_DIR ?= /usr/src/googletest
 
-.PHONY: all setup configure build test native-test check-layers check-format format run dist dist-test clean
+.PHONY: all setup configure build test native-test check-layers check-format format run dist dist-test bench clean
 
 all: build
 
@@ -50,6 +50,10 @@ native-test: setup
 	@cmake -S tests/native -B $(BUILD)-native -DCMAKE_BUILD_TYPE=Debug -DNERIX_GTEST_DIR=$(GTEST_DIR) >/dev/null
 	@cmake --build $(BUILD)-native -j $(JOBS)
 	@ctest --test-dir $(BUILD)-native --output-on-failure
+
+# Speed figures, ratios measured side by side in one run (minutes); the table in $(BUILD)/bench.txt.
+bench: build
+	@tools/with-wine --xvfb bench/run-bench $(BUILD)
 
 run: build
 	@tools/with-wine tools/run-nerix $(BUILD)

@@ -10,6 +10,7 @@
 #include "framework/GdiObject.h"
 #include "framework/String.h"
 #include "graphics/BitmapDC.h"
+#include "graphics/GlyphRender.h"
 
 constexpr COLORREF kNoColour = CLR_INVALID; // -1: no colour
 
@@ -229,6 +230,13 @@ private:
     template <class Pixel> void MakeMaskDirect(COLORREF colour, int bytes);
     void MakeMaskIndexed(COLORREF colour, int bits);
     int BuildMaskFrom(CDibBitmap& mask);
+    BYTE* MaskBitsFor(CDibBitmap& fresh);
+    void TakeMask(CDibBitmap& fresh);
+    // The effects straight in pixel memory; 0 (nothing done) when either bitmap does not allow it.
+    bool RotateDirect(CDibBitmap* source, int x, int y, int w, int h, int srcX, int srcY, int degrees, RECT* bounds);
+    bool ShadeDirect(CDibBitmap* source, int x, int y, int w, int h, int srcX, int srcY);
+    int GlyphText(const char* text, int x, int y, int w, int h, const char* face, int charHeight, int weight,
+                  glyph::Variant variant, COLORREF textColour, COLORREF shadowColour);
     void LockedDraw(CDC* target, int x, int y, int w, int h, int srcX, int srcY, int srcW, int srcH, DWORD rop,
                     UINT flags);
 };

@@ -6,6 +6,7 @@
 
 #include "framework/Mbcs.h"
 #include "graphics/DibBitmap.h"
+#include "graphics/DibPixels.h"
 #include "graphics/DrawScope.h"
 #include "graphics/FontDescription.h"
 #include "graphics/GlyphText.h"
@@ -134,20 +135,38 @@ int CDibBitmap::MeasureTextFont(RECT* rect, const CString& text, int pointSize, 
                         face.GetString());
 }
 
+// Our own 24 and 32 bpp pixels are blended in memory; any other bitmap through its DC.
+int CDibBitmap::GlyphText(const char* text, int x, int y, int w, int h, const char* face, int charHeight, int weight,
+                          glyph::Variant variant, COLORREF textColour, COLORREF shadowColour) {
+    CDibPixels pixels;
+    Lock();
+    if (pixels.Open(*this)) {
+        ::GdiFlush();
+        CDibPixelSurface surface(pixels);
+        int result = RenderStoredGlyphText(surface, text, x, y, w, h, face, charHeight, weight, variant, textColour,
+                                           shadowColour);
+        Unlock();
+        return result;
+    }
+    Unlock();
+    CDrawScope s(*this);
+    if (!s.H())
+        return 0;
+    CDcPixelSurface surface(s.H());
+    return RenderGlyphText(s.H(), surface, text, x, y, w, h, face, charHeight, weight, variant, textColour,
+                           shadowColour);
+}
 int CDibBitmap::GlyphTextOut(const char* text, int x, int y, int w, int h, const char* face, int charHeight, int weight,
                              COLORREF textColour, COLORREF shadowColour) {
-    CDrawScope s(*this);
-    return s.H() ? ::GlyphTextOut(s.H(), text, x, y, w, h, face, charHeight, weight, textColour, shadowColour) : 0;
+    return GlyphText(text, x, y, w, h, face, charHeight, weight, glyph::Variant::Baseline, textColour, shadowColour);
 }
 int CDibBitmap::GlyphTextOutBold(const char* text, int x, int y, int w, int h, const char* face, int charHeight,
                                  COLORREF textColour, COLORREF shadowColour) {
-    CDrawScope s(*this);
-    return s.H() ? ::GlyphTextOutBold(s.H(), text, x, y, w, h, face, charHeight, textColour, shadowColour) : 0;
+    return GlyphText(text, x, y, w, h, face, charHeight, 600, glyph::Variant::Bold, textColour, shadowColour);
 }
 int CDibBitmap::GlyphTextOutBoldCell(const char* text, int x, int y, int w, int h, const char* face, int charHeight,
                                      COLORREF textColour, COLORREF shadowColour) {
-    CDrawScope s(*this);
-    return s.H() ? ::GlyphTextOutBoldCell(s.H(), text, x, y, w, h, face, charHeight, textColour, shadowColour) : 0;
+    return GlyphText(text, x, y, w, h, face, charHeight, 600, glyph::Variant::BoldCell, textColour, shadowColour);
 }
 
 // ---- pixels and fills ---------------------------------------------------------------------------

@@ -2,8 +2,10 @@
 // mask; palette use, DIB drawing and regions.
 #include <windows.h>
 
+#include <emmintrin.h>
 #include <vfw.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,10 +18,13 @@
 void CDibBitmap::SetTransparentColor(COLORREF colour) {
     if (!m_bits || !m_info)
         return;
-    m_mask.DeleteObject();
-    if (colour == kNoColour)
+    int bits = BitCount();
+    // A builder reuses the mask it replaces when that has the bitmap's size.
+    if (colour == kNoColour || (bits != 32 && bits != 24 && bits != 16 && bits != 8 && bits != 4)) {
+        m_mask.DeleteObject();
         return;
-    switch (BitCount()) {
+    }
+    switch (bits) {
     case 32:
         MakeMask32(colour);
         break;
@@ -41,6 +46,29 @@ void CDibBitmap::SetTransparentColor(COLORREF colour) {
 }
 
 // A 1-bit image of the bitmap's size with every bit set (all transparent).
+// The memory of a mask for this bitmap, all bits set: the current mask's when it is a 1-bit DIB
+// section of this size stored bottom-up, otherwise that of a new one made in fresh (which the
+// caller then takes as its mask). Null when no mask can be had; the old one is then gone.
+BYTE* CDibBitmap::MaskBitsFor(CDibBitmap& fresh) {
+    DIBSECTION section;
+    if (m_mask.m_hObject && ::GetObjectA(m_mask.m_hObject, sizeof section, &section) == sizeof section &&
+        section.dsBm.bmBits && section.dsBmih.biBitCount == 1 && section.dsBmih.biWidth == m_width &&
+        section.dsBmih.biHeight == m_height) {
+        ::GdiFlush();
+        std::memset(section.dsBm.bmBits, 0xFF, static_cast<size_t>(DibStride(1, m_width)) * m_height);
+        return static_cast<BYTE*>(section.dsBm.bmBits);
+    }
+    m_mask.DeleteObject();
+    return BuildMaskFrom(fresh) ? static_cast<BYTE*>(fresh.GetBits()) : nullptr;
+}
+
+void CDibBitmap::TakeMask(CDibBitmap& fresh) {
+    if (!fresh.m_hObject)
+        return;
+    m_mask.DeleteObject();
+    m_mask.CGdiObject::Attach(fresh.Detach());
+}
+
 int CDibBitmap::BuildMaskFrom(CDibBitmap& mask) {
     BITMAPINFO* info = nullptr;
     int size = 0;
@@ -72,57 +100,211 @@ struct MaskRows {
     }
 };
 
-// AND masks that clear the mask bit of column x (byte x / 8, bit 0x80 shifted right by x mod 8).
-constexpr BYTE kClearBit[8] = {0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE};
+// The walkers compare sixteen or eight pixels at once (SSE2, present on every x64 processor)
+// and write each mask byte once: its bits, 0x80 for the group's first pixel, are set for the
+// key pixels (the mask starts all set). Rows end with the pixels one by one.
 
-// Pixels of Bytes bytes equal to the key become 0 (black); every other pixel clears its mask bit.
-template <int Bytes> void WalkDirect(const MaskRows& rows, int width, const BYTE (&key)[4]) {
+// Bit j to bit 7 - j: the compare results have the group's first pixel in bit 0.
+struct BitOrder {
+    BYTE reversed[256];
+    BitOrder() {
+        for (int v = 0; v < 256; ++v) {
+            BYTE r = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                if (v & (1 << bit))
+                    r = static_cast<BYTE>(r | (0x80 >> bit));
+            reversed[v] = r;
+        }
+    }
+};
+const BYTE* Reversed() {
+    static const BitOrder order;
+    return order.reversed;
+}
+
+// The mask byte of the last group of a row: key bits for the pixels there, the rest set.
+inline BYTE MaskByte(BYTE keyed, int pixels) {
+    return static_cast<BYTE>(keyed | (0xFF >> pixels));
+}
+
+// A pixel of Bytes bytes equal to the key becomes 0 (black); 1 when it was the key.
+template <int Bytes> inline bool TakeKey(BYTE* p, const BYTE (&key)[4]) {
+    for (int b = 0; b < Bytes; ++b)
+        if (p[b] != key[b])
+            return false;
+    for (int b = 0; b < Bytes; ++b)
+        p[b] = 0;
+    return true;
+}
+
+template <int Bytes> void WalkRest(BYTE* p, BYTE* m, int x, int width, const BYTE (&key)[4]) {
+    for (; x < width; x += 8) {
+        int n = width - x < 8 ? width - x : 8;
+        BYTE keyed = 0;
+        for (int k = 0; k < n; ++k, p += Bytes)
+            if (TakeKey<Bytes>(p, key))
+                keyed = static_cast<BYTE>(keyed | (0x80 >> k));
+        m[x >> 3] = MaskByte(keyed, n);
+    }
+}
+
+void Walk32(const MaskRows& rows, int width, const BYTE (&key)[4]) {
+    const BYTE* reversed = Reversed();
+    uint32_t key32;
+    std::memcpy(&key32, key, 4);
+    const __m128i keys = _mm_set1_epi32(static_cast<int>(key32));
     for (int i = 0; i < rows.height; ++i) {
         BYTE* p = rows.Pixels(i);
         BYTE* m = rows.Mask(i);
-        for (int x = 0; x < width; ++x, p += Bytes) {
-            bool match = true;
-            for (int b = 0; b < Bytes; ++b)
-                match = match && p[b] == key[b];
-            if (match) {
-                for (int b = 0; b < Bytes; ++b)
-                    p[b] = 0;
-            } else {
-                m[x >> 3] &= kClearBit[x & 7];
+        int x = 0;
+        for (; x + 8 <= width; x += 8, p += 32) {
+            __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+            __m128i e0 = _mm_cmpeq_epi32(v0, keys), e1 = _mm_cmpeq_epi32(v1, keys);
+            int bits = _mm_movemask_ps(_mm_castsi128_ps(e0)) | (_mm_movemask_ps(_mm_castsi128_ps(e1)) << 4);
+            if (bits) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_andnot_si128(e0, v0));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_andnot_si128(e1, v1));
             }
+            m[x >> 3] = reversed[bits];
         }
+        WalkRest<4>(p, m, x, width, key);
+    }
+}
+
+// Sixteen pixels are 48 bytes: three loads compared against the key repeated in the three
+// phases; a pixel is the key when its three byte flags are all set.
+void Walk24(const MaskRows& rows, int width, const BYTE (&key)[4]) {
+    const BYTE* reversed = Reversed();
+    alignas(16) BYTE pattern[48];
+    for (int j = 0; j < 48; ++j)
+        pattern[j] = key[j % 3];
+    const __m128i k0 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
+    const __m128i k1 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
+    const __m128i k2 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
+    for (int i = 0; i < rows.height; ++i) {
+        BYTE* p = rows.Pixels(i);
+        BYTE* m = rows.Mask(i);
+        int x = 0;
+        for (; x + 16 <= width; x += 16, p += 48) {
+            uint64_t same =
+                static_cast<uint64_t>(_mm_movemask_epi8(
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), k0))) |
+                static_cast<uint64_t>(_mm_movemask_epi8(
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), k1)))
+                    << 16 |
+                static_cast<uint64_t>(_mm_movemask_epi8(
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), k2)))
+                    << 32;
+            uint64_t whole = same & (same >> 1) & (same >> 2);
+            unsigned keyed = 0;
+            if (whole & 0x249249249249ull) { // a pixel's first byte flag, with both others
+                for (int j = 0; j < 16; ++j)
+                    if ((whole >> (3 * j)) & 1) {
+                        keyed |= 1u << j;
+                        p[3 * j] = p[3 * j + 1] = p[3 * j + 2] = 0;
+                    }
+            }
+            m[x >> 3] = reversed[keyed & 0xFF];
+            m[(x >> 3) + 1] = reversed[keyed >> 8];
+        }
+        WalkRest<3>(p, m, x, width, key);
+    }
+}
+
+void Walk16(const MaskRows& rows, int width, const BYTE (&key)[4]) {
+    const BYTE* reversed = Reversed();
+    const __m128i keys = _mm_set1_epi16(static_cast<short>(key[0] | (key[1] << 8)));
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < rows.height; ++i) {
+        BYTE* p = rows.Pixels(i);
+        BYTE* m = rows.Mask(i);
+        int x = 0;
+        for (; x + 8 <= width; x += 8, p += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i e = _mm_cmpeq_epi16(v, keys);
+            int bits = _mm_movemask_epi8(_mm_packs_epi16(e, zero));
+            if (bits)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_andnot_si128(e, v));
+            m[x >> 3] = reversed[bits];
+        }
+        WalkRest<2>(p, m, x, width, key);
     }
 }
 
 void Walk8(const MaskRows& rows, int width, BYTE key, BYTE black) {
+    const BYTE* reversed = Reversed();
+    const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
+    const __m128i blacks = _mm_set1_epi8(static_cast<char>(black));
     for (int i = 0; i < rows.height; ++i) {
         BYTE* p = rows.Pixels(i);
         BYTE* m = rows.Mask(i);
-        for (int x = 0; x < width; ++x) {
-            if (p[x] == key)
-                p[x] = black;
-            else
-                m[x >> 3] &= kClearBit[x & 7];
+        int x = 0;
+        for (; x + 16 <= width; x += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+            __m128i e = _mm_cmpeq_epi8(v, keys);
+            int bits = _mm_movemask_epi8(e);
+            if (bits)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x),
+                                 _mm_or_si128(_mm_andnot_si128(e, v), _mm_and_si128(e, blacks)));
+            m[x >> 3] = reversed[bits & 0xFF];
+            m[(x >> 3) + 1] = reversed[bits >> 8];
+        }
+        for (; x < width; x += 8) {
+            int n = width - x < 8 ? width - x : 8;
+            BYTE keyed = 0;
+            for (int k = 0; k < n; ++k) {
+                if (p[x + k] == key) {
+                    p[x + k] = black;
+                    keyed = static_cast<BYTE>(keyed | (0x80 >> k));
+                }
+            }
+            m[x >> 3] = MaskByte(keyed, n);
         }
     }
 }
 
-// Two pixels per byte, high nibble first; the columns run over the row's padding too.
+// Two pixels per byte, high nibble first; the columns run over the row's padding too. Sixteen
+// bytes (32 pixels) are split into nibbles in pixel order and compared at once.
 void Walk4(const MaskRows& rows, BYTE key, BYTE black) {
+    const BYTE* reversed = Reversed();
+    BYTE after[256]; // each byte with its key nibbles made black
+    for (int v = 0; v < 256; ++v) {
+        BYTE high = static_cast<BYTE>(v >> 4), low = static_cast<BYTE>(v & 0x0F);
+        after[v] = static_cast<BYTE>(((high == key ? black : high) << 4) | (low == key ? black : low));
+    }
+    const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
     for (int i = 0; i < rows.height; ++i) {
         BYTE* p = rows.Pixels(i);
         BYTE* m = rows.Mask(i);
-        for (int b = 0, x = 0; b < rows.stride; ++b, x += 2) {
-            BYTE byte = p[b];
-            if ((byte >> 4) == key)
-                byte = static_cast<BYTE>((byte & 0x0F) | (black << 4));
-            else
-                m[x >> 3] &= kClearBit[x & 7];
-            if ((byte & 0x0F) == key)
-                byte = static_cast<BYTE>((byte & 0xF0) | black);
-            else
-                m[(x + 1) >> 3] &= kClearBit[(x + 1) & 7];
-            p[b] = byte;
+        int b = 0;
+        for (; b + 16 <= rows.stride; b += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b));
+            __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+            __m128i low = _mm_and_si128(v, nibble);
+            int first = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_unpacklo_epi8(high, low), keys));
+            int second = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_unpackhi_epi8(high, low), keys));
+            if (first | second)
+                for (int k = 0; k < 16; ++k)
+                    p[b + k] = after[p[b + k]];
+            m[b >> 2] = reversed[first & 0xFF];
+            m[(b >> 2) + 1] = reversed[first >> 8];
+            m[(b >> 2) + 2] = reversed[second & 0xFF];
+            m[(b >> 2) + 3] = reversed[second >> 8];
+        }
+        for (; b < rows.stride; b += 4) {
+            int n = rows.stride - b < 4 ? rows.stride - b : 4;
+            BYTE keyed = 0;
+            for (int k = 0; k < n; ++k) {
+                BYTE v = p[b + k];
+                if ((v >> 4) == key)
+                    keyed = static_cast<BYTE>(keyed | (0x80 >> (2 * k)));
+                if ((v & 0x0F) == key)
+                    keyed = static_cast<BYTE>(keyed | (0x40 >> (2 * k)));
+                p[b + k] = after[v];
+            }
+            m[b >> 2] = MaskByte(keyed, 2 * n);
         }
     }
 }
@@ -130,8 +312,9 @@ void Walk4(const MaskRows& rows, BYTE key, BYTE black) {
 } // namespace
 
 template <class Pixel> void CDibBitmap::MakeMaskDirect(COLORREF colour, int bytes) {
-    CDibBitmap mask;
-    if (!BuildMaskFrom(mask))
+    CDibBitmap fresh;
+    BYTE* maskBits = MaskBitsFor(fresh);
+    if (!maskBits)
         return;
     // The key is the raw value the platform stores for the colour, found by writing it.
     auto raw = [&]() {
@@ -165,16 +348,15 @@ template <class Pixel> void CDibBitmap::MakeMaskDirect(COLORREF colour, int byte
     const BYTE keyBytes[4] = {static_cast<BYTE>(key), static_cast<BYTE>(key >> 8),
                               static_cast<BYTE>(static_cast<DWORD>(key) >> 16),
                               static_cast<BYTE>(static_cast<DWORD>(key) >> 24)};
-    MaskRows rows = {static_cast<BYTE*>(m_bits), Stride(), static_cast<BYTE*>(mask.GetBits()),
+    MaskRows rows = {static_cast<BYTE*>(m_bits), Stride(), maskBits,
                      DibStride(1, m_width), m_height, IsTopDown()};
     if (bytes == 4)
-        WalkDirect<4>(rows, m_width, keyBytes);
+        Walk32(rows, m_width, keyBytes);
     else if (bytes == 3)
-        WalkDirect<3>(rows, m_width, keyBytes);
+        Walk24(rows, m_width, keyBytes);
     else
-        WalkDirect<2>(rows, m_width, keyBytes);
-    m_mask.DeleteObject();
-    m_mask.CGdiObject::Attach(mask.Detach());
+        Walk16(rows, m_width, keyBytes);
+    TakeMask(fresh);
 }
 
 void CDibBitmap::MakeMask32(COLORREF colour) {
@@ -188,22 +370,24 @@ void CDibBitmap::MakeMask16(COLORREF colour) {
 }
 
 void CDibBitmap::MakeMaskIndexed(COLORREF colour, int bits) {
-    if (!m_palette.m_hObject)
+    if (!m_palette.m_hObject) {
+        m_mask.DeleteObject();
         return;
-    CDibBitmap mask;
-    if (!BuildMaskFrom(mask))
+    }
+    CDibBitmap fresh;
+    BYTE* maskBits = MaskBitsFor(fresh);
+    if (!maskBits)
         return;
     BYTE key = static_cast<BYTE>(m_palette.GetNearestPaletteIndex(colour));
     BYTE black = static_cast<BYTE>(m_palette.GetNearestPaletteIndex(RGB(0, 0, 0)));
     ::GdiFlush();
-    MaskRows rows = {static_cast<BYTE*>(m_bits), Stride(), static_cast<BYTE*>(mask.GetBits()),
+    MaskRows rows = {static_cast<BYTE*>(m_bits), Stride(), maskBits,
                      DibStride(1, m_width), m_height, IsTopDown()};
     if (bits == 8)
         Walk8(rows, m_width, key, black);
     else
         Walk4(rows, static_cast<BYTE>(key & 0x0F), static_cast<BYTE>(black & 0x0F));
-    m_mask.DeleteObject();
-    m_mask.CGdiObject::Attach(mask.Detach());
+    TakeMask(fresh);
 }
 
 void CDibBitmap::MakeMask8(COLORREF colour) {

@@ -13,7 +13,9 @@ int Channel(Colour c, int shift) {
 }
 } // namespace
 
-Rotation::Rotation(int w, int h, int degrees) : cx(w * 0.5), cy(h * 0.5), theta(degrees * kPi * (1.0 / 180)) {
+Rotation::Rotation(int w, int h, int degrees)
+    : cx(w * 0.5), cy(h * 0.5), theta(degrees * kPi * (1.0 / 180)), cosBack(std::cos(-theta)),
+      sinBack(std::sin(-theta)) {
     double lowX = 1e8, lowY = 1e8, highX = -1e8, highY = -1e8;
     const double corners[4][2] = {{0, 0}, {w - 1.0, 0}, {w - 1.0, h - 1.0}, {0, h - 1.0}};
     for (const auto& p : corners) {
@@ -28,11 +30,6 @@ Rotation::Rotation(int w, int h, int degrees) : cx(w * 0.5), cy(h * 0.5), theta(
     minY = static_cast<int>(lowY);
     maxX = static_cast<int>(highX);
     maxY = static_cast<int>(highY);
-}
-
-void Rotation::MapBack(int X, int Y, double* sx, double* sy) const {
-    *sx = cx + std::cos(-theta) * (X - cx) - std::sin(-theta) * (Y - cy);
-    *sy = cy + std::sin(-theta) * (X - cx) + std::cos(-theta) * (Y - cy);
 }
 
 bool SourceCell(double sx, double sy, int w, int h, int* ix, int* iy) {

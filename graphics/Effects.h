@@ -10,8 +10,12 @@ using Colour = std::uint32_t; // 0x00BBGGRR
 struct Rotation {
     Rotation(int w, int h, int degrees);
     // Maps a destination point back into the source rectangle (the opposite angle).
-    void MapBack(int X, int Y, double* sx, double* sy) const;
+    void MapBack(int X, int Y, double* sx, double* sy) const {
+        *sx = cx + cosBack * (X - cx) - sinBack * (Y - cy);
+        *sy = cy + sinBack * (X - cx) + cosBack * (Y - cy);
+    }
     double cx, cy, theta;
+    double cosBack, sinBack; // of the opposite angle, worked out once
     int minX, minY, maxX, maxY;
 };
 

@@ -67,11 +67,24 @@ enum class Variant {
     BoldCell, // weight 600, glyphs bottom-aligned, advance width centred
 };
 
+// Pixel memory a surface may lend the renderer: rows of 3- or 4-byte pixels, bytes B, G, R
+// (a fourth byte is written as 0); y counts from the top.
+struct PixelMemory {
+    std::uint8_t* bits;
+    std::ptrdiff_t rowStep; // from one row to the one below it
+    int width, height, bytes;
+};
+
 class PixelSurface {
 public:
     virtual ~PixelSurface() = default;
     virtual Colour GetPixel(int x, int y) = 0;
     virtual void SetPixel(int x, int y, Colour colour) = 0;
+    // 1 and the memory when the renderer may blend straight into it, with the same results.
+    virtual bool Memory(PixelMemory* memory) {
+        (void)memory;
+        return false;
+    }
 };
 
 class GlyphSource {

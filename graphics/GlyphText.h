@@ -35,6 +35,18 @@ private:
     HDC m_dc;
 };
 
+// The renderer with fonts from dc and pixels on surface; glyphs come from a store shared by all
+// calls whenever dc uses pixel units (MM_TEXT, no world transform).
+int RenderGlyphText(HDC dc, glyph::PixelSurface& surface, const char* text, int x, int y, int width, int height,
+                    const char* face, int charHeight, int weight, glyph::Variant variant, COLORREF textColour,
+                    COLORREF shadowColour);
+// The same without a DC of the caller's: a memory DC is made only for glyphs the store lacks.
+int RenderStoredGlyphText(glyph::PixelSurface& surface, const char* text, int x, int y, int width, int height,
+                          const char* face, int charHeight, int weight, glyph::Variant variant, COLORREF textColour,
+                          COLORREF shadowColour);
+// Empties the glyph store (tests).
+void ForgetStoredGlyphs();
+
 int GlyphTextOut(HDC dc, const char* text, int x, int y, int width, int height, const char* face, int charHeight,
                  int weight, COLORREF textColour, COLORREF shadowColour);
 int GlyphTextOutBold(HDC dc, const char* text, int x, int y, int width, int height, const char* face, int charHeight,

@@ -32,14 +32,14 @@ BOOL CNerixApp::InitInstance() {
     }
     m_pMainWnd = mainFrame;
 
-    CCommandLineInfo cmdInfo;
-    ParseCommandLine(cmdInfo);
-    if (!ProcessShellCommand(cmdInfo))
-        return FALSE;
-
+    // The frame shows first; the first connection (or the list the command line names), whose
+    // control loads the component, opens in it right after.
     mainFrame->ShowWindow(m_nCmdShow);
     mainFrame->UpdateWindow();
-    return TRUE;
+
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    return ProcessShellCommand(cmdInfo) ? TRUE : FALSE;
 }
 
 BOOL CNerixApp::OnCommandTable(UINT id, int code, CCmdUI* ui) {

@@ -139,6 +139,55 @@ TEST(DibMask, EveryBuilderFollowsTheBitmapsOwnOrientation) {
     }
 }
 
+TEST(DibMask, WideRowsMatchAPixelByPixelReading) {
+    // Rows of every width around the eight-pixel groups the builders take at a time, key pixels
+    // in runs and alone, and colours whose stored values differ from the key in one byte only.
+    const COLORREF colours[] = {RGB(0, 0, 255), RGB(255, 255, 255), RGB(1, 0, 255), RGB(0, 0, 254),
+                                RGB(0, 128, 255), RGB(255, 0, 0)};
+    const COLORREF key = colours[0];
+    for (int bits : {32, 24, 16, 8, 4})
+        for (bool topDown : {false, true})
+            for (int w : {1, 7, 8, 9, 15, 16, 17, 33, 67}) {
+                SCOPED_TRACE(testing::Message() << bits << " bits, " << (topDown ? "top-down" : "bottom-up")
+                                                << ", width " << w);
+                const int h = 3;
+                CDibBitmap b;
+                ASSERT_TRUE(CreateOriented(b, bits, w, h, topDown));
+                std::vector<COLORREF> before(static_cast<size_t>(w * h));
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        int pick = (x * 5 + y * 3) % 11 < 4 || (x / 8 + y) % 3 == 0 ? 0 : 1 + (x + 2 * y) % 5;
+                        b.SetPixel(x, y, colours[pick]);
+                        before[static_cast<size_t>(y * w + x)] = b.GetPixel(x, y);
+                    }
+                b.SetPixel(0, 0, key);
+                COLORREF stored = b.GetPixel(0, 0); // the key as the depth stores it
+                before[0] = stored;
+                b.SetTransparentColor(key);
+                ASSERT_NE(nullptr, b.GetMask());
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        bool keyed = before[static_cast<size_t>(y * w + x)] == stored;
+                        EXPECT_EQ(keyed, MaskBit(b.GetMask(), x, y, h)) << x << "," << y;
+                        EXPECT_EQ(keyed ? RGB(0, 0, 0) : before[static_cast<size_t>(y * w + x)], b.GetPixel(x, y))
+                            << x << "," << y;
+                    }
+                // A second colour: the mask it replaces (same size, reused) keeps nothing of the first.
+                std::vector<COLORREF> now(before.size());
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        now[static_cast<size_t>(y * w + x)] = b.GetPixel(x, y);
+                HGDIOBJ firstMask = b.GetMask()->m_hObject;
+                COLORREF second = now.back();
+                b.SetTransparentColor(second);
+                ASSERT_EQ(firstMask, b.GetMask()->m_hObject);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        EXPECT_EQ(now[static_cast<size_t>(y * w + x)] == second, MaskBit(b.GetMask(), x, y, h))
+                            << "second colour, " << x << "," << y;
+            }
+}
+
 TEST(DibMask, IndexedMaskFollowsTheNearestPaletteIndex) {
     // A colour that is not in the 4-bit table keys the nearest entry: 250, 10, 10 is red (9).
     CDibBitmap b;

@@ -10,6 +10,7 @@
 
 #include "GdiCount.h"
 #include "graphics/DibBitmap.h"
+#include "graphics/GlyphCache.h"
 #include "graphics/GlyphRender.h"
 #include "graphics/GlyphText.h"
 
@@ -264,6 +265,62 @@ TEST(GlyphRender, MixedTextAdvancesByCharacters) {
     EXPECT_TRUE(surface.written.count({x, 9}) && surface.written.count({x + 5, 9}) &&
                 surface.written.count({x + 10, 9}));
     EXPECT_EQ(3u, surface.written.size()); // ソ has no glyph in the fake font
+}
+
+// ---- the glyph store ---------------------------------------------------------------------------
+
+TEST(GlyphStore, SecondDrawingAsksTheEngineNothingAndDrawsTheSame) {
+    FakeSource engine;
+    engine.glyphs[kA] = MakeGlyph(3, 2, {64, 32, 8, 16, 64, 1});
+    engine.glyphs[0x41] = MakeGlyph(2, 2, {40, 0, 0, 40}, 1);
+    glyph::CGlyphStore store;
+    RecordingSurface first, second, plain;
+    {
+        glyph::CStoredGlyphSource stored(engine, store);
+        EXPECT_EQ(1, glyph::RenderText(stored, first, "\x82\xa0" "A" "\x82\xa0", 0, 0, 40, 20, "face", 16, 400,
+                                       glyph::Variant::Baseline, 0x102030, 0x808080));
+    }
+    EXPECT_EQ(1, engine.opens);
+    EXPECT_EQ(1, engine.closes);
+    EXPECT_EQ((std::vector<unsigned>{kA, 0x41}), engine.fetched); // each glyph once
+    {
+        glyph::CStoredGlyphSource stored(engine, store);
+        EXPECT_EQ(1, glyph::RenderText(stored, second, "\x82\xa0" "A" "\x82\xa0", 0, 0, 40, 20, "face", 16, 400,
+                                       glyph::Variant::Baseline, 0x102030, 0x808080));
+    }
+    EXPECT_EQ(1, engine.opens); // no font made the second time
+    EXPECT_EQ(2u, engine.fetched.size());
+    Render(engine, plain, "\x82\xa0" "A" "\x82\xa0", glyph::Variant::Baseline, 0x102030, 0x808080);
+    EXPECT_EQ(plain.written, first.written);
+    EXPECT_EQ(plain.written, second.written);
+
+    // Another size or weight is another font.
+    RecordingSurface other;
+    {
+        glyph::CStoredGlyphSource stored(engine, store);
+        glyph::RenderText(stored, other, "A", 0, 0, 40, 20, "face", 17, 400, glyph::Variant::Baseline, 0, glyph::kNoColour);
+    }
+    EXPECT_EQ(3, engine.opens);
+    EXPECT_EQ(0x41u, engine.fetched.back());
+}
+
+TEST(GlyphStore, StartsAgainWhenFullAndKeepsNothingLargerThanItself) {
+    glyph::CGlyphStore store(1000);
+    glyph::CGlyphStore::Font font = {"face", 16, 400};
+    auto big = std::make_shared<glyph::CGlyphStore::Glyph>();
+    big->metrics = {};
+    big->bits.assign(600, 1);
+    store.KeepGlyph(font, 1, big);
+    EXPECT_TRUE(store.FindGlyph(font, 1));
+    store.KeepGlyph(font, 2, big); // over the limit: the first goes
+    EXPECT_FALSE(store.FindGlyph(font, 1));
+    ASSERT_TRUE(store.FindGlyph(font, 2));
+    EXPECT_EQ(600u, store.FindGlyph(font, 2)->bits.size());
+    auto huge = std::make_shared<glyph::CGlyphStore::Glyph>();
+    huge->bits.assign(2000, 1);
+    store.KeepGlyph(font, 3, huge);
+    EXPECT_FALSE(store.FindGlyph(font, 3));
+    EXPECT_LE(store.Bytes(), 1000u);
 }
 
 // ---- on a real device context ----------------------------------------------------------------
