@@ -26,7 +26,7 @@ build: configure
 test: check-layers build native-test fuzz-smoke
 	@tools/with-wine --xvfb tools/run-tests $(BUILD)
 	@$(MAKE) --no-print-directory dist-test
-	@echo "make test: $$(cat $(BUILD)/test-retries 2>/dev/null || echo 0) test runs retried (their Wine process printed nothing)"
+	@echo "make test: retries: $$(cat $(BUILD)/test-retries 2>/dev/null || echo 0) (test runs whose Wine process printed nothing)"
 
 # The zip and the installer in $(BUILD)/dist; the installer tried under Wine in a scratch prefix.
 dist: build
