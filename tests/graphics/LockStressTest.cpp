@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <vector>
 
 #include "graphics/DibBitmap.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int kThreads = 8;
 constexpr int kBatches = 10000;
-constexpr DWORD kBoundMs = 100000;
+constexpr DWORD kBoundMs = 60000; // a normal run takes seconds
 
 struct SShared {
     CDibBitmap bitmap;
@@ -66,31 +67,50 @@ DWORD WINAPI ForeignUnlock(void* p) {
     return 0;
 }
 
+// A thread that faults inside a broken batch ends the run at once with a message, instead of
+// waiting for a debugger until the ctest time-out.
+LONG WINAPI ReportFault(EXCEPTION_POINTERS* e) {
+    std::printf("a drawing thread faulted (code %08lX): the lock let two batches in\n",
+                static_cast<unsigned long>(e->ExceptionRecord->ExceptionCode));
+    std::fflush(stdout);
+    ::TerminateProcess(::GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 } // namespace
 
 TEST(LockStress, EightThreadsOfBatchesNeverTearAndForeignUnlocksAreRefused) {
-    SShared shared;
-    ASSERT_TRUE(shared.bitmap.CreateBlank(32, 8, 8));
-    std::vector<SWorker> workers(kThreads);
+    // Left alive when the wait runs out: the threads may still be inside it.
+    SShared* shared = new SShared;
+    LPTOP_LEVEL_EXCEPTION_FILTER previous = ::SetUnhandledExceptionFilter(ReportFault);
+    ASSERT_TRUE(shared->bitmap.CreateBlank(32, 8, 8));
+    std::vector<SWorker>& workers = *new std::vector<SWorker>(kThreads);
     std::vector<HANDLE> threads;
     for (int i = 0; i < kThreads; ++i) {
-        workers[i] = {&shared, i};
+        workers[i] = {shared, i};
         HANDLE t = ::CreateThread(nullptr, 0, Draw, &workers[i], 0, nullptr);
         ASSERT_NE(nullptr, t);
         threads.push_back(t);
     }
-    HANDLE intruder = ::CreateThread(nullptr, 0, ForeignUnlock, &shared, 0, nullptr);
+    HANDLE intruder = ::CreateThread(nullptr, 0, ForeignUnlock, shared, 0, nullptr);
     ASSERT_NE(nullptr, intruder);
     DWORD waited = ::WaitForMultipleObjects(kThreads, threads.data(), TRUE, kBoundMs);
-    shared.stop = true;
+    shared->stop = true;
+    if (waited != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "deadlock or starvation: " << shared->batches.load() << " of " << kThreads * kBatches
+                      << " batches done, " << shared->torn.load() << " torn";
+        std::fflush(stdout);
+        ::TerminateProcess(::GetCurrentProcess(), 1); // the threads cannot be ended cleanly
+    }
     ::WaitForSingleObject(intruder, 10000);
     ::CloseHandle(intruder);
-    ASSERT_EQ(WAIT_OBJECT_0, waited) << "deadlock or starvation: " << shared.batches.load() << " of "
-                                     << kThreads * kBatches << " batches done";
     for (HANDLE t : threads)
         ::CloseHandle(t);
-    EXPECT_EQ(kThreads * kBatches, shared.batches.load());
-    EXPECT_EQ(0, shared.torn.load());
-    EXPECT_EQ(0u, shared.bitmap.m_ownerThread.load());
-    EXPECT_EQ(0, shared.bitmap.m_lockCount);
+    EXPECT_EQ(kThreads * kBatches, shared->batches.load());
+    EXPECT_EQ(0, shared->torn.load());
+    EXPECT_EQ(0u, shared->bitmap.m_ownerThread.load());
+    EXPECT_EQ(0, shared->bitmap.m_lockCount);
+    ::SetUnhandledExceptionFilter(previous);
+    delete shared;
+    delete &workers;
 }
