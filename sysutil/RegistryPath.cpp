@@ -25,20 +25,22 @@ const char* const kProtected[] = {"AppEvents", "AppEvent", "Control Panel", "EUD
 } // namespace
 
 CString& NormalizeRegistryPath(CString& text) {
-    // Blanks and backslashes may alternate at an end: strip both until neither is left.
-    for (int before = -1; before != text.GetLength();) {
-        before = text.GetLength();
-        text.Trim();
-        while (!text.IsEmpty() && text.GetAt(0) == '\\')
-            text = text.Mid(1);
-        const char* s = text.GetString();
-        size_t n = static_cast<size_t>(text.GetLength());
-        size_t last = 0;
-        for (size_t i = 0; i < n; i += mbcs::CharLen(s, i, n))
-            last = i;
-        if (n > 0 && last == n - 1 && s[last] == '\\')
-            text = text.Left(static_cast<int>(last));
+    const char* s = text.GetString();
+    const size_t n = static_cast<size_t>(text.GetLength());
+    // Blanks and backslashes may alternate at either end: all of them go. At the front every
+    // byte starts a character; at the back a trail byte 0x5C or 0x20 is no character of its own,
+    // so the end is found from the character starts, in one pass.
+    size_t first = 0;
+    while (first < n && (s[first] == '\\' || mbcs::IsSpace(static_cast<unsigned char>(s[first]))))
+        ++first;
+    size_t end = first;
+    for (size_t i = first; i < n;) {
+        const size_t len = mbcs::CharLen(s, i, n);
+        if (len == 2 || (s[i] != '\\' && !mbcs::IsSpace(static_cast<unsigned char>(s[i]))))
+            end = i + len;
+        i += len;
     }
+    text = text.Mid(static_cast<int>(first), static_cast<int>(end - first));
     return text;
 }
 
