@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # Debian's GoogleTest sources (package googletest), built with each project.
 GTEST_DIR ?= /usr/src/googletest
 
-.PHONY: all setup configure build test native-test check-layers check-format format run dist dist-test bench clean
+.PHONY: all setup configure build test native-test check-layers check-format format run dist dist-test bench clean fuzz-build fuzz fuzz-smoke
 
 all: build
 
@@ -23,9 +23,10 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: check-layers build native-test
+test: check-layers build native-test fuzz-smoke
 	@tools/with-wine --xvfb tools/run-tests $(BUILD)
 	@$(MAKE) --no-print-directory dist-test
+	@echo "make test: retries: $$(cat $(BUILD)/test-retries 2>/dev/null || echo 0) (test runs whose Wine process printed nothing)"
 
 # The zip and the installer in $(BUILD)/dist; the installer tried under Wine in a scratch prefix.
 dist: build
@@ -55,8 +56,24 @@ native-test: setup
 bench: build
 	@tools/with-wine --xvfb bench/run-bench $(BUILD)
 
+# The libFuzzer harnesses (clang, address and undefined-behaviour sanitizers, no recovery).
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 3
+
+fuzz-build: setup
+	@cmake -S tests/fuzz -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS)
+
+# Each harness for FUZZ_SECONDS, from its seeds, the kept findings and what earlier runs found.
+fuzz: fuzz-build
+	@tests/fuzz/run-fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
+
+# Part of make test: the seeds and kept findings replayed, then a few seconds of each harness.
+fuzz-smoke: fuzz-build
+	@tests/fuzz/run-fuzz $(BUILD)-fuzz $(FUZZ_SMOKE_SECONDS)
+
 run: build
 	@tools/with-wine tools/run-nerix $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-native
+	rm -rf $(BUILD) $(BUILD)-native $(BUILD)-fuzz

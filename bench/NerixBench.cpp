@@ -7,6 +7,7 @@
 
 #include "Bench.h"
 #include "framework/Frame.h"
+#include "framework/MDIFrameWnd.h"
 #include "framework/StdIds.h"
 #include "integrated/ConnectionFile.h"
 #include "integrated/NerixApp.h"

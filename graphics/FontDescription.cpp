@@ -4,39 +4,21 @@
 #include <cstring>
 #include <new>
 
-#include "framework/Mbcs.h"
-
-namespace {
-
-const char* const kBold[] = {"太字", "ボールド", "BOLD", "bold", "Bold"};
-const char* const kItalic[] = {"イタリック", "斜体", "ITALIC", "italic", "Italic"};
-const char* const kUnderline[] = {"下線", "アンダーライン", "UNDERLINE", "underline", "Underline", "UnderLine"};
-const char* const kStrikeOut[] = {"取り消し線", "取消線",    "取消し線", "STRIKEOUT",
-                                  "strikeout",  "Strikeout", "StrikeOut"};
-
-template <size_t N> bool AnyWord(const CString& style, const char* const (&words)[N]) {
-    for (const char* word : words)
-        if (style.Find(word) >= 0)
-            return true;
-    return false;
-}
-
-} // namespace
+#include "graphics/FontStyle.h"
 
 LOGFONTA FontDescriptionToLogFont(const char* face, int size, const CString& style) {
     LOGFONTA lf;
     std::memset(&lf, 0, sizeof lf);
     lf.lfHeight = -size;
     lf.lfCharSet = DEFAULT_CHARSET;
-    if (face) {
-        size_t n = mbcs::CutAtCharBoundary(face, std::strlen(face), LF_FACESIZE - 1);
-        std::memcpy(lf.lfFaceName, face, n);
-    }
-    if (AnyWord(style, kBold))
+    if (face)
+        std::memcpy(lf.lfFaceName, face, FontFaceBytes(face, LF_FACESIZE));
+    SFontStyle words = ParseFontStyle(style);
+    if (words.bold)
         lf.lfWeight = FW_BOLD;
-    lf.lfItalic = AnyWord(style, kItalic) ? 1 : 0;
-    lf.lfUnderline = AnyWord(style, kUnderline) ? 1 : 0;
-    lf.lfStrikeOut = AnyWord(style, kStrikeOut) ? 1 : 0;
+    lf.lfItalic = words.italic ? 1 : 0;
+    lf.lfUnderline = words.underline ? 1 : 0;
+    lf.lfStrikeOut = words.strikeOut ? 1 : 0;
     return lf;
 }
 

@@ -163,6 +163,9 @@ EDecode CRectDecoder::SState::CopyRect(CByteReader& in, const CFramebuffer& fb) 
     in.U16(sy);
     if (!fb.Contains(sx, sy, rect.w, rect.h))
         return EDecode::Error;
+    // Nothing to move (an empty desktop has no pixel memory at all).
+    if (rect.w == 0 || rect.h == 0)
+        return EDecode::Done;
     const size_t bytes = static_cast<size_t>(rect.w) * sizeof(uint32_t);
     if (sy < rect.y) {
         for (int r = rect.h - 1; r >= 0; --r)

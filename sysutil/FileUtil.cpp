@@ -25,6 +25,13 @@ int ShareExists(const char* share) {
 
 UncShareProbe g_shareProbe = ShareExists;
 
+BOOL WINAPI PlatformWrite(HANDLE file, const void* bytes, DWORD count, DWORD* done) {
+    return ::WriteFile(file, bytes, count, done, nullptr);
+}
+
+FileWriteFunction g_write = PlatformWrite;
+LONG g_spareNumber = 0;
+
 SECURITY_ATTRIBUTES* Observe(SECURITY_ATTRIBUTES* attributes) {
     if (g_creationHook)
         g_creationHook(attributes);
@@ -283,26 +290,59 @@ void FreeFileBlock(void* block) {
     std::free(block);
 }
 
+namespace {
+
+struct SPiece {
+    const void* bytes;
+    DWORD count;
+};
+
+// Writes the pieces to a new file beside the target and puts it in the target's place only
+// when every byte was written: a write that fails part way leaves the old file (or none), never
+// a shortened one. A piece of 0 bytes is still handed to the platform when pass0 is set.
+int WriteReplacing(const CString& path, const SPiece* pieces, int count, bool pass0) {
+    CString spare;
+    spare.Format("%s.%lu-%ld.nxw", path.GetString(), ::GetCurrentProcessId(), ::InterlockedIncrement(&g_spareNumber));
+    {
+        CScopedFile file(CreateForWriting(spare));
+        if (!file.IsValid())
+            return 0;
+        for (int i = 0; i < count; ++i) {
+            if (pieces[i].count == 0 && !pass0)
+                continue;
+            DWORD done = 0;
+            if (!g_write(file.Get(), pieces[i].bytes, pieces[i].count, &done) || done != pieces[i].count) {
+                file.Close();
+                ::DeleteFileA(spare);
+                return 0;
+            }
+        }
+    }
+    if (!::MoveFileExA(spare, path, MOVEFILE_REPLACE_EXISTING)) {
+        ::DeleteFileA(spare);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+FileWriteFunction SetFileWriteFunction(FileWriteFunction write) {
+    FileWriteFunction old = g_write;
+    g_write = write ? write : PlatformWrite;
+    return old;
+}
+
 int WriteWholeFile(CString path, const void* bytes, DWORD count) {
     if (!CleanPath(path))
         return 0;
-    CScopedFile file(CreateForWriting(path));
-    if (!file.IsValid())
-        return 0;
-    if (count == 0)
-        return 1;
-    DWORD done = 0;
-    return WriteFile(file.Get(), bytes, count, &done, nullptr) ? 1 : 0;
+    const SPiece piece = {bytes, count};
+    return WriteReplacing(path, &piece, 1, false);
 }
 
 int WriteFileInTwoParts(CString path, const void* first, DWORD firstCount, const void* second, DWORD secondCount) {
-    CScopedFile file(CreateForWriting(path));
-    if (!file.IsValid())
-        return 0;
-    DWORD done = 0;
-    if (!WriteFile(file.Get(), first, firstCount, &done, nullptr))
-        return 0;
-    return WriteFile(file.Get(), second, secondCount, &done, nullptr) ? 1 : 0;
+    const SPiece pieces[2] = {{first, firstCount}, {second, secondCount}};
+    return WriteReplacing(path, pieces, 2, true);
 }
 
 int WriteTextFile(CString path, const char* text) {

@@ -33,7 +33,10 @@ int WriteFileAttributes(CString path, BYTE attribute);
 // the caller, who frees it with FreeFileBlock. Null on any failure.
 BYTE* ReadWholeFile(CString path, DWORD* length = nullptr);
 void FreeFileBlock(void* block);
-// Creates or truncates the file; a count of 0 leaves it empty.
+// The writing functions write a new file beside the target and put it in the target's place
+// once every byte is written: when a write fails the target keeps its old content (or stays
+// missing), never a part of the new one.
+// Creates or replaces the file; a count of 0 leaves it empty.
 int WriteWholeFile(CString path, const void* bytes, DWORD count);
 int WriteFileInTwoParts(CString path, const void* first, DWORD firstCount, const void* second, DWORD secondCount);
 // Writes every line end as CR LF (CRs of the text are dropped).
@@ -56,6 +59,11 @@ CString GetModulePath(const char* moduleName);
 // default asks the platform for the share's attributes. Null restores it; returns the previous.
 using UncShareProbe = int (*)(const char* share);
 UncShareProbe SetUncShareProbe(UncShareProbe probe);
+
+// Test seam: the write of the writing functions (a full or a short write, or a failure).
+// Null restores the platform's WriteFile; returns the previous function.
+using FileWriteFunction = BOOL(WINAPI*)(HANDLE file, const void* bytes, DWORD count, DWORD* done);
+FileWriteFunction SetFileWriteFunction(FileWriteFunction write);
 
 // Test seam: called by every creating function with the security attributes it passes to the
 // platform (null for default security), while they are valid. Returns the previous hook.

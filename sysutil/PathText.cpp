@@ -73,6 +73,9 @@ CString CleanPathText(const CString& path, bool* unc) {
         *unc = isUnc;
     CString result(out);
     result.Trim();
+    // Three backslashes and "?\" collapse into a long-path prefix: drop it as well.
+    if (result.Left(4) == "\\\\?\\")
+        return CleanPathText(result.Mid(4), unc);
     return result;
 }
 

@@ -7,29 +7,27 @@
 #include "framework/Mbcs.h"
 #include "framework/ScopedHandle.h"
 #include "sysutil/PathText.h"
+#include "sysutil/RegistryPath.h"
 
 namespace {
 
 const REGSAM kWriteMask = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
 const REGSAM kReadMask = KEY_READ;
 
-struct RootName {
-    const char* name;
-    int length;
-    HKEY handle;
-};
-
-const RootName kRoots[] = {
-    {"HKEY_CLASSES_ROOT", 17, HKEY_CLASSES_ROOT},
-    {"HKEY_CURRENT_USER", 17, HKEY_CURRENT_USER},
-    {"HKEY_LOCAL_MACHINE", 18, HKEY_LOCAL_MACHINE},
-    {"HKEY_USERS", 10, HKEY_USERS},
-};
-
-// Top-level keys that a path may never delete as a whole ("AppEvent" as well as the real
-// "AppEvents").
-const char* const kProtected[] = {"AppEvents", "AppEvent", "Control Panel", "EUDC",     "Software", "Hardware",
-                                  "CLSID",     "Network",  "System",        "Security", ".Default"};
+HKEY RootHandle(RegistryRoot root) {
+    switch (root) {
+    case kRootClassesRoot:
+        return HKEY_CLASSES_ROOT;
+    case kRootCurrentUser:
+        return HKEY_CURRENT_USER;
+    case kRootLocalMachine:
+        return HKEY_LOCAL_MACHINE;
+    case kRootUsers:
+        return HKEY_USERS;
+    default:
+        return nullptr;
+    }
+}
 
 void PlatformSleep(DWORD milliseconds) {
     Sleep(milliseconds);
@@ -99,22 +97,7 @@ CString CRegistryStore::GetPath() {
 }
 
 CString& CRegistryStore::NormalizePath(CString& text) {
-    text.Trim();
-    while (!text.IsEmpty() && text.GetAt(0) == '\\')
-        text = text.Mid(1);
-    for (;;) {
-        const char* s = text.GetString();
-        size_t n = static_cast<size_t>(text.GetLength());
-        if (n == 0)
-            break;
-        size_t last = 0;
-        for (size_t i = 0; i < n; i += mbcs::CharLen(s, i, n))
-            last = i;
-        if (last != n - 1 || s[last] != '\\')
-            break;
-        text = text.Left(static_cast<int>(last));
-    }
-    return text;
+    return NormalizeRegistryPath(text);
 }
 
 int CRegistryStore::ParseRoot(CString path, HKEY* root, CString* subKey) {
@@ -123,16 +106,11 @@ int CRegistryStore::ParseRoot(CString path, HKEY* root, CString* subKey) {
     NormalizePath(path);
     if (path.IsEmpty())
         return 0;
-    for (const RootName& r : kRoots) {
-        if (path.Left(r.length).CompareNoCase(r.name) != 0)
-            continue;
-        *root = r.handle;
-        // Skip the name and the one character after it, whatever it is.
-        if (path.GetLength() > r.length + 1) {
-            size_t separator =
-                mbcs::CharLen(path.GetString(), static_cast<size_t>(r.length), static_cast<size_t>(path.GetLength()));
-            *subKey = path.Mid(r.length + static_cast<int>(separator));
-        }
+    CString rest;
+    RegistryRoot named = SplitRegistryRoot(path, &rest);
+    if (named != kRootNone) {
+        *root = RootHandle(named);
+        *subKey = rest;
         return 1;
     }
     if (!m_root)
@@ -255,12 +233,8 @@ int CRegistryStore::DeleteTree(CString path) {
     CString subKey;
     if (!ResolvePath(path, &root, &subKey))
         return 0;
-    if (subKey.IsEmpty() || subKey == "\\")
+    if (!MayDeleteRegistryTree(subKey))
         return 0;
-    for (const char* name : kProtected) {
-        if (subKey.CompareNoCase(name) == 0)
-            return 0;
-    }
     CScopedKey rootKey;
     if (!Succeeded(RegOpenKeyExA(root, "", 0, kWriteMask, rootKey.Receive())))
         return 0;

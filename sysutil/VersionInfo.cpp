@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "sysutil/FileUtil.h"
+#include "sysutil/VersionText.h"
 
 void* LoadVersionBlock(CString path) {
     CleanPath(path);
@@ -73,15 +73,8 @@ int GetFileVersionNumbers(CString path, int* major, int* minor, int* third, int*
     text.TrimLeft();
     text.TrimRight();
 
-    static const char kDigits[] = "0123456789";
-    const char* p = text.GetString();
     int values[4];
-    for (int& value : values) {
-        size_t run = std::strspn(p, kDigits);
-        value = run ? std::atoi(CString(p, static_cast<int>(run)).GetString()) : 0;
-        p += run;
-        p += std::strcspn(p, kDigits);
-    }
+    ParseVersionNumbers(text.GetString(), static_cast<size_t>(text.GetLength()), values);
     *major = values[0];
     *minor = values[1];
     *third = values[2];

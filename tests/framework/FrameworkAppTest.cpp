@@ -16,7 +16,7 @@ namespace {
 class FrameworkApp : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\NerixTest");
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\NerixFrameworkTest");
         RoutingProbe::handlers.clear();
         RoutingProbe::ranBy.clear();
         wchar_t tmp[MAX_PATH];
@@ -28,7 +28,7 @@ protected:
         for (const CString& f : m_files)
             DeleteFileA(f);
         RemoveDirectoryA(m_dir);
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\NerixTest");
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\NerixFrameworkTest");
     }
     CString MakeFile(const char* name) {
         CString path = m_dir + "\\" + name;

@@ -19,7 +19,7 @@ TestApp::~TestApp() {
 }
 
 BOOL TestApp::InitInstance() {
-    SetRegistryKey("NerixTest");
+    SetRegistryKey("NerixFrameworkTest");
     LoadStdProfileSettings(4);
     AddDocTemplate(new CDocTemplate(
         IDR_TESTDOC, [] { return static_cast<CDocument*>(new TestDoc); },

@@ -8,6 +8,7 @@
 #include <winsock2.h>
 
 #include "ListToolTestSupport.h"
+#include "ModalWatch.h"
 #include "framework/MessageBox.h"
 #include "framework/Resource.h"
 #include "framework/TextCodec.h"
@@ -66,6 +67,7 @@ void CALLBACK CloseAboutBox(HWND, UINT, UINT_PTR id, DWORD) {
 // Runs send() and answers the about box it opens; false when none opened.
 template <class Send> bool AnswerAboutBox(Send send) {
     s_about = AboutSeen();
+    CModalWatch watch([] { return s_about.seen; });
     UINT_PTR timer = SetTimer(nullptr, 0, 10, CloseAboutBox);
     send();
     KillTimer(nullptr, timer);
@@ -122,6 +124,7 @@ int RefuseSockets(WORD, void*) {
 
 TEST(ListToolApp, RunsTheMainDialogModallyAndEndsWhenItCloses) {
     s_modal = ModalSeen();
+    CModalWatch watch([] { return s_modal.seen; });
     UINT_PTR timer = SetTimer(nullptr, 0, 10, CloseMainDialog);
     EXPECT_FALSE(s_app.InitInstance());
     KillTimer(nullptr, timer);

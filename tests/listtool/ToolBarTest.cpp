@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "ListToolTestSupport.h"
+#include "ModalWatch.h"
 #include "framework/TextCodec.h"
 #include "resources/listtool/resource.h"
 
@@ -356,6 +357,7 @@ TEST_F(ListToolBar, ListOperationsShowTheWaitCursorButTheDoubleClickAndPowerOnDo
         SCOPED_TRACE(c.what);
         SetCursor(arrow);
         s_box = BoxSeen();
+        CModalWatch watch([] { return s_box.seen; });
         UINT_PTR timer = SetTimer(nullptr, 0, 10, ReadCursorAndCloseBox);
         c.run();
         KillTimer(nullptr, timer);

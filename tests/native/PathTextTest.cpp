@@ -29,6 +29,8 @@ TEST(PathText, Cleaning) {
         {"\"\\\\server\\share\\dir\"", "\\\\server\\share\\dir", true},
         {" \" \\\\server\\share\" ", "\\\\server\\share", true},
         {"\\\\\\\\server\\share", "\\\\server\\share", true},
+        {"\"\\\\\\?\\", "", false},          // an extra backslash hides the long-path prefix
+        {"\\\\\\?\\C:\\x", "C:\\x", false},
         {"\\\"\\server", "\\\\server", true}, // the quote goes first
         {S({"C:\\", kHyo, "\\\\", kSo, "\\x"}), S({"C:\\", kHyo, "\\", kSo, "\\x"}), false},
         {S({"\\\\", kHyo, "\\", kSo, "\\\\x"}), S({"\\\\", kHyo, "\\", kSo, "\\x"}), true},

@@ -108,6 +108,18 @@ TEST_F(RfbDecoder, CopyRectOverlappingInBothDirections) {
     EXPECT_EQ(Decode(kEncCopyRect, {0, 0, 3, 3}, CBytes().U16(kSide - 2).U16(0).b), EDecode::Error);
 }
 
+// An empty desktop has no pixel memory: an empty CopyRect on it moves nothing (and passes
+// no null pointer on).
+TEST_F(RfbDecoder, CopyRectOnAnEmptyDesktop) {
+    CFramebuffer empty;
+    empty.height = 8;
+    CPixelConverter pf(SPixelFormat::Rgb888());
+    const std::vector<uint8_t> data = CBytes().U16(0).U16(0).b;
+    ASSERT_TRUE(decoder.Begin(kEncCopyRect, {0, 0, 0, 8}, empty));
+    CByteReader in(data.data(), data.size());
+    EXPECT_EQ(EDecode::Done, decoder.Step(in, pf, empty));
+}
+
 TEST_F(RfbDecoder, RectangleOutsideTheFramebufferIsRefused) {
     EXPECT_FALSE(decoder.Begin(kEncRaw, {kSide - 1, 0, 2, 1}, fb));
     EXPECT_FALSE(decoder.Begin(kEncRaw, {0, kSide, 1, 1}, fb));

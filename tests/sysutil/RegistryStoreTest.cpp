@@ -9,8 +9,8 @@
 
 namespace {
 
-const char kBase[] = "Software\\NerixTest\\sysutil";
-const char kBasePath[] = "HKEY_CURRENT_USER\\Software\\NerixTest\\sysutil";
+const char kBase[] = "Software\\NerixSysutilTest";
+const char kBasePath[] = "HKEY_CURRENT_USER\\Software\\NerixSysutilTest";
 
 int g_pauses = 0;
 void CountPause(DWORD milliseconds) {
@@ -136,7 +136,7 @@ TEST(RegistryStorePaths, Resolve) {
 }
 
 TEST_F(RegistryStore, InvalidStoreFailsEveryPathForm) {
-    CRegistryStore store("NerixTest\\sysutil");
+    CRegistryStore store("NerixSysutilTest");
     ASSERT_FALSE(store.IsValid());
     CString text = "kept";
     DWORD dw = 0;
