@@ -124,6 +124,10 @@ TEST_F(ListControl, OpenListReadsTheRecordsAndSelectsTheFirst) {
 
 TEST_F(ListControl, ClicksArrowsAndTabMoveTheCurrentTile) {
     WriteWholeFile(m_file, ListText({{"a", ""}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", ""}, {"f", ""}}));
+    m_site.reset();
+    m_site = Host(CLSID_NerixList, 1008, {0, 0, 600, 420}); // room for two rows of three
+    ASSERT_TRUE(m_site);
+    m_disp = m_site->GetDispatch();
     Open();
     HWND hwnd = m_site->GetControlWindow();
     EXPECT_EQ(DLGC_WANTARROWS | DLGC_WANTTAB, SendMessageW(hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_WANTARROWS | DLGC_WANTTAB));
@@ -139,7 +143,8 @@ TEST_F(ListControl, ClicksArrowsAndTabMoveTheCurrentTile) {
     EXPECT_EQ("e", DispGetText(m_disp, NXLIST_ITEMNAME));
 
     STileGeometry g = LayOutTiles(client.right, client.bottom, 6);
-    ASSERT_EQ(3, g.columns); // 400 x 300: two rows of three
+    ASSERT_EQ(3, g.columns);
+    ASSERT_EQ(2, g.rowsShown);
     const struct {
         UINT key;
         const char* expected;

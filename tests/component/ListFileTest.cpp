@@ -48,7 +48,7 @@ std::vector<ConnectionRecord> ReadLikeTheIntegratedTool(const std::string& path)
 }
 
 // A folder of its own, so that a left-over file would be seen.
-class ListFile : public ::testing::Test {
+class ListToolFile : public ::testing::Test {
 protected:
     void SetUp() override {
         char temp[MAX_PATH] = {};
@@ -94,7 +94,7 @@ const std::vector<ConnectionRecord>& MixedRecords() {
     return records;
 }
 
-TEST_F(ListFile, WhatTheListToolSavesTheIntegratedToolReads) {
+TEST_F(ListToolFile, WhatTheListToolSavesTheIntegratedToolReads) {
     ASSERT_TRUE(CListFile::Write(m_path.c_str(), MixedRecords()));
     ExpectSame(MixedRecords(), ReadLikeTheIntegratedTool(m_path));
     std::string bytes = ReadWholeFile(m_path);
@@ -105,7 +105,7 @@ TEST_F(ListFile, WhatTheListToolSavesTheIntegratedToolReads) {
     EXPECT_EQ((std::vector<std::string>{"office.nxl"}), Files()); // no temporary file left
 }
 
-TEST_F(ListFile, WhatTheIntegratedToolSavesTheListToolReads) {
+TEST_F(ListToolFile, WhatTheIntegratedToolSavesTheListToolReads) {
     for (BOOL scrambled : {FALSE, TRUE}) {
         SCOPED_TRACE(scrambled);
         CConnectionFile file;
@@ -122,7 +122,7 @@ TEST_F(ListFile, WhatTheIntegratedToolSavesTheListToolReads) {
     }
 }
 
-TEST_F(ListFile, ReadingStopsAtTheFirstRejectedLineAndSkipsLinesWithoutHost) {
+TEST_F(ListToolFile, ReadingStopsAtTheFirstRejectedLineAndSkipsLinesWithoutHost) {
     CString line1, line3, line4;
     uint32_t tag = NextRecordTag(kRecordTagSeed);
     ASSERT_TRUE(EncodeRecordLine(Record("pc01", "a", 1, 0), tag, "", line1));
@@ -159,7 +159,7 @@ int NoKey(CString&) {
     return 0;
 }
 
-TEST_F(ListFile, TheAddressKeyIsAskedOnceAndOnlyForScrambledSecrets) {
+TEST_F(ListToolFile, TheAddressKeyIsAskedOnceAndOnlyForScrambledSecrets) {
     std::vector<ConnectionRecord> three = {Record("a", "1", 1, 0), Record("b", "2", 1, 0), Record("c", "3", 1, 0)};
     SetListKeySource(KeyA);
     g_keyCalls = 0;
@@ -177,7 +177,7 @@ TEST_F(ListFile, TheAddressKeyIsAskedOnceAndOnlyForScrambledSecrets) {
     // Without a key the lines are written plainly, and read without asking.
     SetListKeySource(NoKey);
     ASSERT_TRUE(CListFile::Write(m_path.c_str(), three));
-    EXPECT_NE(std::string::npos, ReadWholeFile(m_path).find("\"3\""));
+    EXPECT_NE(std::string::npos, ReadWholeFile(m_path).find("c3\""));
     g_keyCalls = 0;
     ASSERT_TRUE(CListFile::Read(m_path.c_str(), read));
     EXPECT_EQ(0, g_keyCalls);
@@ -192,7 +192,7 @@ int FailSecondWrite(HANDLE file, const void* data, DWORD size) {
     return WriteFile(file, data, size, &written, nullptr) && written == size;
 }
 
-TEST_F(ListFile, AFailedSaveLeavesTheOldFileByteForByte) {
+TEST_F(ListToolFile, AFailedSaveLeavesTheOldFileByteForByte) {
     const std::string old = "Stream,\"old\",\"tag\"\r\nsomething the user keeps\r\n\x1a tail";
     WriteWholeFile(m_path, old);
     SetListWriteSeam(FailSecondWrite);
