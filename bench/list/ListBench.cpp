@@ -53,12 +53,27 @@ struct SSample {
     DWORD at = 0;
 };
 
+// Committed private memory, region by region (PrivateUsage reads 0 under Wine).
+SIZE_T CommittedPrivate() {
+    SIZE_T total = 0;
+    MEMORY_BASIC_INFORMATION info;
+    for (const char* at = nullptr; VirtualQuery(at, &info, sizeof(info)) == sizeof(info);) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
+            total += info.RegionSize;
+        const char* next = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
+        if (next <= at)
+            break;
+        at = next;
+    }
+    return total;
+}
+
 SSample Sample() {
     SSample s;
     PROCESS_MEMORY_COUNTERS_EX memory = {};
     memory.cb = sizeof(memory);
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory));
-    s.privateBytes = memory.PrivateUsage;
+    s.privateBytes = CommittedPrivate();
     s.workingSet = memory.WorkingSetSize;
     HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     THREADENTRY32 entry = {};
@@ -243,6 +258,37 @@ int main(int argc, char** argv) {
     SetEvent(stop);
     for (std::thread& t : parked)
         t.join();
+    ResetEvent(stop);
+
+    // The same again with a 256 KB stack reserve each (CreateThread) in place of the default.
+    struct SPark {
+        HANDLE wake, stop;
+    };
+    std::vector<SPark> parks(static_cast<size_t>(items));
+    std::vector<HANDLE> small;
+    Pump(500);
+    const SSample beforeSmall = Sample();
+    for (int i = 0; i < items; ++i) {
+        parks[static_cast<size_t>(i)] = {wake[static_cast<size_t>(i)], stop};
+        small.push_back(CreateThread(
+            nullptr, 256 * 1024,
+            [](void* p) -> DWORD {
+                auto* park = static_cast<SPark*>(p);
+                std::vector<uint8_t> buffer(64 * 1024);
+                HANDLE waits[2] = {park->wake, park->stop};
+                while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0)
+                    buffer[0]++;
+                return 0;
+            },
+            &parks[static_cast<size_t>(i)], STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    }
+    Pump(1000);
+    const SSample smallSample = Sample();
+    SetEvent(stop);
+    for (HANDLE h : small) {
+        WaitForSingleObject(h, INFINITE);
+        CloseHandle(h);
+    }
     for (HANDLE h : wake)
         CloseHandle(h);
     CloseHandle(stop);
@@ -259,9 +305,14 @@ int main(int argc, char** argv) {
     std::printf("B10 cpu: %.1f%% of one core with still screens, %.1f%% of one core (%.1f%% of the machine's 2 cores)"
                 " while %d screens changed in %d s\n",
                 CoreShare(still, stillEnd), CoreShare(busy, busyEnd), CoreShare(busy, busyEnd) / 2, paints, seconds);
-    std::printf("B10 bare parked threads: %.0f KB private per thread, %.2f%% of one core for all %d\n",
+    std::printf("B10 bare parked threads: %.0f KB private and %.0f KB working set per thread, %.2f%% of one core"
+                " for all %d\n",
                 (static_cast<double>(threads.privateBytes) - after.privateBytes) / kb / items,
-                CoreShare(threads, threadsEnd), items);
+                (static_cast<double>(threads.workingSet) - after.workingSet) / kb / items, CoreShare(threads, threadsEnd),
+                items);
+    std::printf("B10 bare parked threads with a 256 KB stack: %.0f KB private and %.0f KB working set per thread\n",
+                (static_cast<double>(smallSample.privateBytes) - beforeSmall.privateBytes) / kb / items,
+                (static_cast<double>(smallSample.workingSet) - beforeSmall.workingSet) / kb / items);
     site.reset();
     DestroyWindow(host);
     OleUninitialize();

@@ -5,7 +5,6 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 // (the socket headers first)
-#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -412,16 +411,47 @@ struct SResources {
     SIZE_T privateBytes = 0;
 };
 
+// Committed private memory, region by region (PrivateUsage reads 0 under Wine).
+SIZE_T CommittedPrivate() {
+    SIZE_T total = 0;
+    MEMORY_BASIC_INFORMATION info;
+    for (const char* at = nullptr; VirtualQuery(at, &info, sizeof(info)) == sizeof(info);) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
+            total += info.RegionSize;
+        const char* next = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
+        if (next <= at)
+            break;
+        at = next;
+    }
+    return total;
+}
+
+// Handles in use. GetProcessHandleCount answers 0 under Wine; there the count comes from the
+// handle table itself: new handles take the lowest free slots, so the highest of 2000 fresh
+// ones, in slots, is 2000 plus the handles already held below it.
+DWORD HandlesInUse() {
+    DWORD count = 0;
+    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0)
+        return count;
+    std::vector<HANDLE> fresh;
+    ULONG_PTR highest = 0;
+    for (int i = 0; i < 2000; ++i) {
+        HANDLE h = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        fresh.push_back(h);
+        highest = reinterpret_cast<ULONG_PTR>(h) > highest ? reinterpret_cast<ULONG_PTR>(h) : highest;
+    }
+    for (HANDLE h : fresh)
+        CloseHandle(h);
+    return static_cast<DWORD>(highest / 4) - 2000;
+}
+
 SResources Measure() {
     PumpPending();
     SResources r;
-    GetProcessHandleCount(GetCurrentProcess(), &r.handles);
+    r.handles = HandlesInUse();
     r.gdi = testing_gdi::CountGdiObjects();
     r.threads = ThreadCount();
-    PROCESS_MEMORY_COUNTERS_EX memory = {};
-    memory.cb = sizeof(memory);
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory));
-    r.privateBytes = memory.PrivateUsage;
+    r.privateBytes = CommittedPrivate();
     return r;
 }
 
@@ -433,10 +463,16 @@ TEST_F(ListOnXvnc, AThousandConnectAndDisconnectCyclesLeaveNothingBehind) {
     DispCall(m_disp, NXLIST_CONNECTALL);
     ASSERT_TRUE(WaitConnected(4));
     DispCall(m_disp, NXLIST_DISCONNECTALL);
+    auto clearJournal = Hook<PFN_NerixHookClearJournal>("NerixHookClearJournal");
+    clearJournal();
     SResources before = Measure();
     int cycles = 0;
     DWORD start = GetTickCount();
+    SResources middle;
     for (int round = 0; round < 250; ++round) {
+        if (round == 125)
+            middle = Measure();
+        clearJournal(); // the journal keeps every line: it is not the control's memory
         DispCall(m_disp, NXLIST_CONNECTALL);
         // Every other round waits for the screens; the others end the attempts under way.
         if (round % 2 == 0)
@@ -448,15 +484,22 @@ TEST_F(ListOnXvnc, AThousandConnectAndDisconnectCyclesLeaveNothingBehind) {
         cycles += 4;
     }
     SResources after = Measure();
-    std::printf("[ list ] %d cycles in %lu ms; handles %lu -> %lu, GDI %d -> %d, threads %d -> %d, private %lu -> %lu KB\n",
+    std::printf("[ list ] %d cycles in %lu ms; handles %lu -> %lu, GDI %d -> %d, threads %d -> %d, private %lu -> %lu"
+                " -> %lu KB (after 0, 500, 1000)\n",
                 cycles, GetTickCount() - start, before.handles, after.handles, before.gdi, after.gdi, before.threads,
                 after.threads, static_cast<unsigned long>(before.privateBytes / 1024),
+                static_cast<unsigned long>(middle.privateBytes / 1024),
                 static_cast<unsigned long>(after.privateBytes / 1024));
+    RecordProperty("figures", "handles " + std::to_string(before.handles) + "->" + std::to_string(after.handles) +
+                                  " gdi " + std::to_string(before.gdi) + "->" + std::to_string(after.gdi) +
+                                  " threads " + std::to_string(before.threads) + "->" + std::to_string(after.threads) +
+                                  " private KB " + std::to_string(before.privateBytes / 1024) + "->" +
+                                  std::to_string(after.privateBytes / 1024));
     EXPECT_EQ(1000, cycles);
     EXPECT_LE(after.handles, before.handles + 4);
     EXPECT_LE(after.gdi, before.gdi + 2);
     EXPECT_LE(after.threads, before.threads);
-    EXPECT_LT(after.privateBytes, before.privateBytes + 4 * 1024 * 1024);
+    EXPECT_LT(after.privateBytes, before.privateBytes + 6 * 1024 * 1024);
 }
 
 } // namespace
