@@ -32,6 +32,7 @@ namespace {
 constexpr UINT kTick = 300;              // the control's timer: pretended steps, auto-scroll
 constexpr int kAutoScrollTicks = 20;     // a page every 6 seconds
 constexpr size_t kItemReceiveChunk = 64 * 1024;
+constexpr int kItemMaxDesktopSide = 4096; // a framebuffer of at most 64 MB per item
 constexpr int kMaxItems = 0x7FFF;        // counts are 16-bit
 constexpr COLORREF kBackground = RGB(40, 44, 52);
 constexpr COLORREF kTileBack = RGB(58, 64, 76);
@@ -463,6 +464,7 @@ private:
         params.viewOnly = true;
         params.forceEncoding = ForcedEncoding();
         params.receiveChunk = kItemReceiveChunk;
+        params.maxDesktopSide = kItemMaxDesktopSide;
         if (HandshakeTimeout())
             params.handshakeTimeoutMs = HandshakeTimeout();
         item->reason = EEndReason::None;

@@ -345,6 +345,8 @@ EEndReason CRfbConnection::Work() {
         config.viewOnly = m_params.viewOnly;
         config.shared = true;
         config.forceEncoding = m_params.forceEncoding;
+        if (m_params.maxDesktopSide > 0)
+            config.maxDesktopSide = m_params.maxDesktopSide;
         m_session.reset(new nxrfb::CClientSession(config, &m_des, &m_jpeg));
     }
 

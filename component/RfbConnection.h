@@ -51,6 +51,7 @@ struct SRfbParams {
     int forceEncoding = -1;     // tests only
     DWORD handshakeTimeoutMs = 15000;
     size_t receiveChunk = 256 * 1024; // what one receive call may take at most
+    int maxDesktopSide = 0;           // a lower bound on the desktop's sides than the core's, or 0
 };
 
 struct SRfbNotice {
