@@ -21,8 +21,9 @@ TEST(ListTileGrid, TheLayoutShowsEveryItemWhenItCanAndPagesOtherwise) {
         EXPECT_EQ(c.rowsShown, g.rowsShown);
         EXPECT_EQ(c.rows, g.rows);
         EXPECT_LE(g.columns * g.tileWidth, c.width < 12 ? 12 : c.width);
-        if (g.rows <= g.rowsShown) // all shown: they fit the height
+        if (g.rows <= g.rowsShown) { // all shown: they fit the height
             EXPECT_LE(g.rows * g.tileHeight, c.height);
+        }
         EXPECT_EQ((g.tileWidth - 2 * kTileMargin) * 3 / 4, g.screenHeight);
     }
     // Degenerate sizes still give a usable grid.
