@@ -584,8 +584,13 @@ private:
         if (index < 0)
             return false;
         CListItem* item = ItemAt(index);
-        // The operating window needs the item's connection in full: a view-only one is
-        // replaced by one that sends input, on the same server.
+        if (SimulateConnections()) {
+            // A pretended connection has no screen: the remote control is pretended too.
+            if (!item->simulatedConnected)
+                return false;
+            ShowMessage(L"リモートコントロール: " + item->host + L" (模擬接続)");
+            return true;
+        }
         if (item->state != CListItem::EState::Connected || !item->Connection())
             return false;
         bool opened = item->OpenRemote(RemoteTitle(item));
