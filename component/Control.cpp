@@ -659,7 +659,7 @@ LRESULT CALLBACK CControlBase::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LP
         }
         break;
     case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
+        return self ? self->DialogCode() : DLGC_WANTARROWS;
     default:
         break;
     }

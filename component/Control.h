@@ -159,6 +159,8 @@ protected:
     virtual void OnClick(int, int) {}
     virtual void OnKey(UINT) {}
     virtual void OnTimer() {}
+    // What the control's window answers to WM_GETDLGCODE (the keys it keeps from the dialog).
+    virtual UINT DialogCode() const { return DLGC_WANTARROWS; }
 
     // Helpers for the derived controls.
     std::string Prefix() const; // "Viewer#1"

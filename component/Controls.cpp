@@ -19,24 +19,6 @@ IDispatch* CreateControl(const CLSID& clsid) {
     return nullptr;
 }
 
-bool ReadListFile(const std::wstring& path, std::wstring* text) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    std::string bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    bool ok = true;
-    while ((ok = ReadFile(file, buffer, sizeof(buffer), &read, nullptr) != FALSE) && read > 0)
-        bytes.append(buffer, read);
-    CloseHandle(file);
-    if (!ok)
-        return false;
-    *text = FromAnsi(bytes);
-    return true;
-}
-
 bool WriteListFile(const std::wstring& path, const std::wstring& text) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -47,25 +29,6 @@ bool WriteListFile(const std::wstring& path, const std::wstring& text) {
         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
     CloseHandle(file);
     return ok;
-}
-
-std::wstring HostOfLine(const std::wstring& line) {
-    size_t first = line.find(L',');
-    if (first == std::wstring::npos)
-        return std::wstring();
-    size_t second = line.find(L',', first + 1);
-    std::wstring field = line.substr(first + 1, second == std::wstring::npos ? std::wstring::npos : second - first - 1);
-    std::wstring host;
-    for (wchar_t ch : field) {
-        if (ch != L'"')
-            host += ch;
-    }
-    const wchar_t* blanks = L" \t\r\n\x3000";
-    size_t begin = host.find_first_not_of(blanks);
-    if (begin == std::wstring::npos)
-        return std::wstring();
-    size_t end = host.find_last_not_of(blanks);
-    return host.substr(begin, end - begin + 1);
 }
 
 CFacePainter::CFacePainter(HDC dc, int height, bool bold) : m_dc(dc) {

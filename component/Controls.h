@@ -9,11 +9,8 @@ namespace nxocx {
 // A new control of the class (reference count 1), or null for an unknown class.
 IDispatch* CreateControl(const CLSID& clsid);
 
-// Shared by the controls: reading and writing connection-list text (code page 932, CR LF).
-bool ReadListFile(const std::wstring& path, std::wstring* text);
+// The viewer's saved connection: list text written as it is (code page 932, CR LF).
 bool WriteListFile(const std::wstring& path, const std::wstring& text);
-// Hosts of a list text: the second comma-separated field of each line, trimmed, quotes removed.
-std::wstring HostOfLine(const std::wstring& line);
 
 // Face painting: a font of the control's face and text lines.
 class CFacePainter {

@@ -48,7 +48,10 @@ enum : DISPID {
 // Viewer StatusChanged codes.
 enum : long { NXVIEWER_CONNECTED = 0x8000, NXVIEWER_DISCONNECTED = 0x8001, NXVIEWER_ENDED = 0x8002 };
 
-// List control dispatch ids. An item position is two VT_I2 values (row, column); -1, -1 is the current item.
+// List control dispatch ids. An item position is two VT_I2 values: the item's index in list
+// order, from 0, then a second value the control does not use (it reports 0 there); a negative
+// index (the shell's -1, -1) is the current item. The index stays when the grid of tiles
+// reflows and moves down by one when an item before it is deleted.
 enum : DISPID {
     NXLIST_ITEMNAME = 1,           // property get -> BSTR
     NXLIST_DISCONNECTED = 4,       // property get -> VARIANT_BOOL
@@ -75,8 +78,9 @@ enum : DISPID {
     NXLIST_REMOTEPOWERON = 39,     // () -> VARIANT_BOOL
 };
 
-// List StatusChanged codes. For the connecting/disconnecting codes the parameter is the item
-// position: row in the low 16 bits, column in the high 16 bits.
+// List StatusChanged codes. For the connecting/disconnecting codes (and the item codes
+// 32768, 32769, 32770, 32775) the parameter is the item position: the index in the low 16 bits,
+// 0 in the high 16 bits.
 enum : long {
     NXLIST_ITEMCONNECTED = 32768,
     NXLIST_ITEMDISCONNECTED = 32769,

@@ -203,6 +203,13 @@ void CRfbConnection::SendCutText(const std::string& latin1) {
     SetEvent(m_wake.Get());
 }
 
+void CRfbConnection::SetViewOnly(bool viewOnly) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_params.viewOnly = viewOnly;
+    if (m_session)
+        m_session->SetViewOnly(viewOnly);
+}
+
 std::string CRfbConnection::HostName() const {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_host;
@@ -331,17 +338,21 @@ EEndReason CRfbConnection::Work() {
     if (!netEvent.IsValid() || WSAEventSelect(socket.Get(), netEvent.Get(), FD_READ | FD_WRITE | FD_CLOSE) != 0)
         return EEndReason::Refused;
     {
+        std::lock_guard<std::mutex> hold(m_lock); // (the owner may change viewOnly)
         nxrfb::SSessionConfig config;
         config.password = m_params.password;
         config.quality = m_params.quality;
         config.viewOnly = m_params.viewOnly;
         config.shared = true;
         config.forceEncoding = m_params.forceEncoding;
-        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_params.maxDesktopSide > 0)
+            config.maxDesktopSide = m_params.maxDesktopSide;
         m_session.reset(new nxrfb::CClientSession(config, &m_des, &m_jpeg));
     }
 
-    std::vector<uint8_t> buffer(kReceiveChunk);
+    std::vector<uint8_t> buffer(m_params.receiveChunk >= 4096 && m_params.receiveChunk <= kReceiveChunk
+                                    ? m_params.receiveChunk
+                                    : kReceiveChunk);
     std::vector<uint8_t> pending; // taken from m_outgoing, not yet sent
     const DWORD deadline = GetTickCount() + m_params.handshakeTimeoutMs;
     bool closed = false;

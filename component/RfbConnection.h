@@ -50,6 +50,8 @@ struct SRfbParams {
     bool viewOnly = false;
     int forceEncoding = -1;     // tests only
     DWORD handshakeTimeoutMs = 15000;
+    size_t receiveChunk = 256 * 1024; // what one receive call may take at most
+    int maxDesktopSide = 0;           // a lower bound on the desktop's sides than the core's, or 0
 };
 
 struct SRfbNotice {
@@ -93,6 +95,8 @@ public:
     void SendKey(uint32_t keysym, uint32_t scancode, bool down);
     void SendPointer(int x, int y, uint8_t buttons);
     void SendCutText(const std::string& latin1);
+    // Input is sent (false) or dropped (true) from now on.
+    void SetViewOnly(bool viewOnly);
 
     // Host and port actually used, for the information dialog.
     std::string HostName() const;

@@ -606,6 +606,10 @@ bool CClientSession::ClientCutText(const uint8_t* latin1, size_t len) {
     return true;
 }
 
+void CClientSession::SetViewOnly(bool viewOnly) {
+    m_impl->config.viewOnly = viewOnly;
+}
+
 bool CClientSession::RequestUpdate(bool incremental) {
     if (!IsConnected())
         return false;

@@ -92,6 +92,8 @@ public:
     bool PointerEvent(int x, int y, uint8_t buttons); // clamped to the desktop
     bool ClientCutText(const uint8_t* latin1, size_t len); // at most kMaxCutTextBytes
     bool RequestUpdate(bool incremental);
+    // Turns view-only mode on or off for the input calls that follow.
+    void SetViewOnly(bool viewOnly);
     bool SupportsQemuKeys() const;
 
     // The framebuffer (owned by the session; reallocated when the desktop is resized).

@@ -331,12 +331,16 @@ TEST_F(ListToolBar, ListOperationsShowTheWaitCursorButTheDoubleClickAndPowerOnDo
     std::wstring path = std::wstring(temp) + L"listtool-wait-" + std::to_wstring(GetCurrentProcessId()) + L".nxl";
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    const char line[] = "NXL,pc01\r\n";
+    // One record in the plain form: the first line's tag (5C3E91DA) and the host, no password.
+    const char line[] = "Stream,pc01,5C3E91DApc01\r\n";
     DWORD written = 0;
     WriteFile(file, line, sizeof(line) - 1, &written, nullptr);
     CloseHandle(file);
     ASSERT_TRUE(m_dlg.m_list.OpenList(Narrow(path.c_str()), FALSE));
     DeleteFileW(path.c_str());
+    // Connected (pretended), so that remote control has something to show.
+    m_dlg.m_list.Connect(TRUE, -1, -1);
+    Hook<PFN_NerixHookCompletePending>("NerixHookCompletePending")(NERIX_KIND_LIST, nullptr);
     Hook<PFN_NerixHookClearDialogAnswers>("NerixHookClearDialogAnswers")();
 
     HCURSOR wait = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT));
