@@ -10,7 +10,7 @@
 
 #include "component/RemoteWindow.h"
 #include "component/RfbConnection.h"
-#include "sysutil/ScopedHandle.h"
+#include "framework/ScopedHandle.h"
 
 namespace nxocx {
 

@@ -1,6 +1,7 @@
 #include "records/ListFile.h"
 
 #include "framework/File.h"
+#include "framework/ScopedHandle.h"
 #include "framework/TextCodec.h"
 #include "records/AddressKey.h"
 
@@ -29,14 +30,6 @@ public:
 private:
     CString m_key;
     int m_state = 0; // 0 not asked yet, 1 known, -1 none to be had
-};
-
-struct CScopedFile {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    ~CScopedFile() {
-        if (handle != INVALID_HANDLE_VALUE)
-            CloseHandle(handle);
-    }
 };
 
 // The folder of a path, with its last backslash; "." when the path names none.
@@ -112,12 +105,11 @@ int CListFile::Write(const char* path, const std::vector<ConnectionRecord>& reco
         return 0;
     bool ok;
     {
-        CScopedFile file;
-        file.handle = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ok = file.handle != INVALID_HANDLE_VALUE;
+        CScopedFile file(CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ok = file.IsValid();
         for (size_t i = 0; ok && i < lines.size(); ++i)
-            ok = g_write(file.handle, lines[i].GetString(), static_cast<DWORD>(lines[i].GetLength())) != 0;
-        ok = ok && FlushFileBuffers(file.handle);
+            ok = g_write(file.Get(), lines[i].GetString(), static_cast<DWORD>(lines[i].GetLength())) != 0;
+        ok = ok && FlushFileBuffers(file.Get());
     }
     ok = ok && MoveFileExW(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!ok)
