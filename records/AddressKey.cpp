@@ -46,3 +46,34 @@ int QueryLocalAddressKey(CString& key) {
     key = text;
     return 1;
 }
+
+namespace {
+
+AddressKeySource g_keySource = QueryLocalAddressKey;
+
+} // namespace
+
+AddressKeySource SetAddressKeySource(AddressKeySource source) {
+    AddressKeySource previous = g_keySource;
+    g_keySource = source ? source : QueryLocalAddressKey;
+    return previous;
+}
+
+int CAddressKeyOnce::Key(CString& key) {
+    if (m_state == 0)
+        m_state = g_keySource(m_key) && !m_key.IsEmpty() ? 1 : -1;
+    if (m_state < 0)
+        return 0;
+    key = m_key;
+    return 1;
+}
+
+int CAddressKeyOnce::UnscrambleField(const CString& in, CString& out) {
+    CString key;
+    return MayBeScrambledField(in) && Key(key) && UnscrambleFieldForKey(in, key, out);
+}
+
+void CAddressKeyOnce::Reset() {
+    m_key.Empty();
+    m_state = 0;
+}

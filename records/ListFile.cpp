@@ -13,24 +13,6 @@ int WriteThrough(HANDLE file, const void* data, DWORD size) {
 }
 
 ListWriteSeam g_write = WriteThrough;
-ListKeySource g_keySource = QueryLocalAddressKey;
-
-// The key of this PC, asked for at most once per reading and only for a field that may be
-// scrambled.
-class CLazyKeyUnscrambler final : public IUnscrambler {
-public:
-    int UnscrambleField(const CString& in, CString& out) override {
-        if (!MayBeScrambledField(in))
-            return 0;
-        if (m_state == 0)
-            m_state = g_keySource(m_key) && !m_key.IsEmpty() ? 1 : -1;
-        return m_state > 0 && UnscrambleFieldForKey(in, m_key, out);
-    }
-
-private:
-    CString m_key;
-    int m_state = 0; // 0 not asked yet, 1 known, -1 none to be had
-};
 
 // The folder of a path, with its last backslash; "." when the path names none.
 std::wstring FolderOf(const std::wstring& path) {
@@ -46,12 +28,6 @@ ListWriteSeam SetListWriteSeam(ListWriteSeam seam) {
     return previous;
 }
 
-ListKeySource SetListKeySource(ListKeySource source) {
-    ListKeySource previous = g_keySource;
-    g_keySource = source ? source : QueryLocalAddressKey;
-    return previous;
-}
-
 int CListFile::Read(const char* path, std::vector<ConnectionRecord>& records) {
     records.clear();
     if (!path || !*path)
@@ -59,7 +35,7 @@ int CListFile::Read(const char* path, std::vector<ConnectionRecord>& records) {
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeText | CFile::shareDenyNone))
         return 0;
-    CLazyKeyUnscrambler unscrambler;
+    CAddressKeyOnce unscrambler;
     uint32_t tag = kRecordTagSeed;
     CString line;
     while (file.ReadString(line)) {
@@ -75,16 +51,14 @@ int CListFile::Read(const char* path, std::vector<ConnectionRecord>& records) {
 }
 
 int CListFile::Encode(const std::vector<ConnectionRecord>& records, std::vector<CString>& lines) {
+    CAddressKeyOnce keyOnce;
     CString key;
-    int keyState = 0;
     std::vector<CString> out;
     uint32_t tag = kRecordTagSeed;
     for (const ConnectionRecord& record : records) {
         tag = NextRecordTag(tag);
-        if (keyState == 0)
-            keyState = g_keySource(key) && !key.IsEmpty() ? 1 : -1;
         CString line;
-        if ((keyState < 0 || !EncodeRecordLine(record, tag, key, line)) &&
+        if ((!keyOnce.Key(key) || !EncodeRecordLine(record, tag, key, line)) &&
             !EncodeRecordLine(record, tag, CString(), line))
             return 0;
         out.push_back(line + "\r\n");

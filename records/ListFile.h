@@ -16,10 +16,6 @@
 using ListWriteSeam = int (*)(HANDLE file, const void* data, DWORD size);
 ListWriteSeam SetListWriteSeam(ListWriteSeam seam);
 
-// Test seam: the address key of this PC (QueryLocalAddressKey unless replaced). Null restores it.
-using ListKeySource = int (*)(CString& key);
-ListKeySource SetListKeySource(ListKeySource source);
-
 class CListFile {
 public:
     // Reads the records of path (code page 932) up to the end of the file or the first

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "framework/TextCodec.h"
 #include "integrated/ConnectionFile.h"
+#include "records/AddressKey.h"
 #include "records/ListFile.h"
 
 namespace {
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override {
         SetListWriteSeam(nullptr);
-        SetListKeySource(nullptr);
+        SetAddressKeySource(nullptr);
         for (const std::string& name : Files())
             DeleteFileA((m_dir + "\\" + name).c_str());
         RemoveDirectoryA(m_dir.c_str());
@@ -161,7 +162,7 @@ int NoKey(CString&) {
 
 TEST_F(ListToolFile, TheAddressKeyIsAskedOnceAndOnlyForScrambledSecrets) {
     std::vector<ConnectionRecord> three = {Record("a", "1", 1, 0), Record("b", "2", 1, 0), Record("c", "3", 1, 0)};
-    SetListKeySource(KeyA);
+    SetAddressKeySource(KeyA);
     g_keyCalls = 0;
     ASSERT_TRUE(CListFile::Write(m_path.c_str(), three));
     EXPECT_EQ(1, g_keyCalls);
@@ -171,11 +172,11 @@ TEST_F(ListToolFile, TheAddressKeyIsAskedOnceAndOnlyForScrambledSecrets) {
     EXPECT_EQ(1, g_keyCalls);
     ExpectSame(three, read);
     // On a PC with another address the scrambled lines are rejected at once.
-    SetListKeySource(KeyB);
+    SetAddressKeySource(KeyB);
     ASSERT_TRUE(CListFile::Read(m_path.c_str(), read));
     EXPECT_TRUE(read.empty());
     // Without a key the lines are written plainly, and read without asking.
-    SetListKeySource(NoKey);
+    SetAddressKeySource(NoKey);
     ASSERT_TRUE(CListFile::Write(m_path.c_str(), three));
     EXPECT_NE(std::string::npos, ReadWholeFile(m_path).find("c3\""));
     g_keyCalls = 0;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "RfbLab.h"
 #include "TestSupport.h"
 #include "component/NerixIds.h"
 #include "framework/Dispatch.h"
@@ -17,105 +18,6 @@
 namespace {
 
 using A = CDispArg;
-
-std::string Env(const char* name) {
-    char value[1024] = {};
-    DWORD n = GetEnvironmentVariableA(name, value, sizeof(value));
-    return n > 0 && n < sizeof(value) ? std::string(value, n) : std::string();
-}
-
-// Reads exactly n bytes, or fewer when the peer closes.
-std::string ReceiveExactly(SOCKET s, size_t n) {
-    std::string out;
-    char buffer[65536];
-    while (out.size() < n) {
-        int want = static_cast<int>(n - out.size() < sizeof(buffer) ? n - out.size() : sizeof(buffer));
-        int got = recv(s, buffer, want, 0);
-        if (got <= 0)
-            break;
-        out.append(buffer, static_cast<size_t>(got));
-    }
-    return out;
-}
-
-std::string ReceiveLine(SOCKET s) {
-    std::string line;
-    char c;
-    while (recv(s, &c, 1, 0) == 1 && c != '\n')
-        line.push_back(c);
-    return line;
-}
-
-// The lab's servers and its control service (tests/rfblab/rfb-lab).
-class CLab {
-public:
-    struct SServer {
-        int n = 0;
-        int port = 0;
-        std::string password;
-    };
-
-    bool Open() {
-        std::string dir = Env("NERIX_RFBLAB");
-        if (dir.empty())
-            return false;
-        std::string path = "Z:" + dir + "/lab.txt";
-        for (char& c : path)
-            c = c == '/' ? '\\' : c;
-        std::ifstream in(path);
-        std::string kind;
-        while (in >> kind) {
-            if (kind == "control") {
-                in >> m_controlPort;
-            } else if (kind == "server") {
-                SServer s;
-                int display = 0;
-                in >> s.n >> s.port >> s.password >> display;
-                m_servers.push_back(s);
-            }
-        }
-        if (!m_controlPort)
-            return false;
-        m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<u_short>(m_controlPort));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return connect(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-    }
-    ~CLab() {
-        if (m_socket != INVALID_SOCKET)
-            closesocket(m_socket);
-    }
-
-    const SServer& Server(int n) const { return m_servers.at(static_cast<size_t>(n - 1)); }
-    std::string HostText(int n) const { return "127.0.0.1::" + std::to_string(Server(n).port); }
-
-    // One command; the answer line without "ok " (or the whole line when it is an error).
-    std::string Command(const std::string& line) {
-        std::string text = line + "\n";
-        send(m_socket, text.data(), static_cast<int>(text.size()), 0);
-        std::string answer = ReceiveLine(m_socket);
-        return answer.compare(0, 3, "ok ") == 0 ? answer.substr(3) : answer == "ok" ? std::string() : answer;
-    }
-    // The server's screen as 0x00RRGGBB pixels.
-    std::vector<uint32_t> Screen(int n, int* width, int* height) {
-        std::istringstream size(Command("screen " + std::to_string(n)));
-        size >> *width >> *height;
-        std::string rgb = ReceiveExactly(m_socket, static_cast<size_t>(*width) * static_cast<size_t>(*height) * 3);
-        std::vector<uint32_t> out(rgb.size() / 3);
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i] = static_cast<uint32_t>(static_cast<uint8_t>(rgb[i * 3]) << 16 |
-                                           static_cast<uint8_t>(rgb[i * 3 + 1]) << 8 |
-                                           static_cast<uint8_t>(rgb[i * 3 + 2]));
-        return out;
-    }
-
-private:
-    int m_controlPort = 0;
-    std::vector<SServer> m_servers;
-    SOCKET m_socket = INVALID_SOCKET;
-};
 
 std::string Hex(const std::string& text) {
     static const char digits[] = "0123456789abcdef";

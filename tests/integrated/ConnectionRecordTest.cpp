@@ -9,6 +9,7 @@
 
 #include "framework/Mbcs.h"
 #include "integrated/ConnectionFile.h"
+#include "records/AddressKey.h"
 #include "records/ConnectionRecord.h"
 
 namespace {
@@ -329,6 +330,38 @@ TEST_F(ListFile, WrittenRecordsReadBack) {
         EXPECT_EQ(records[i].transport, back[i].transport);
         EXPECT_EQ(records[i].quality, back[i].quality);
     }
+}
+
+int g_keyAsked = 0;
+int CountedKey(CString& key) {
+    ++g_keyAsked;
+    key = "10P0P0P7";
+    return 1;
+}
+
+TEST_F(ListFile, TheKeyIsAskedOncePerFileAndOnlyForScrambledForms) {
+    AddressKeySource previous = SetAddressKeySource(CountedKey);
+    std::vector<ConnectionRecord> records = {{"pc01", "a", 1, 0}, {"pc02", "b", 1, 1}, {"pc03", "c", 0, 2}};
+    CConnectionFile out;
+    out.UseFile(Path(), 0);
+    for (const ConnectionRecord& r : records)
+        EXPECT_TRUE(out.WriteRecord(r, TRUE));
+    out.CloseFile();
+    EXPECT_EQ(1, g_keyAsked);
+    g_keyAsked = 0;
+    auto back = ReadAll();
+    EXPECT_EQ(records.size(), back.size());
+    EXPECT_EQ(1, g_keyAsked);
+    // Plain lines read without asking.
+    CConnectionFile plain;
+    plain.UseFile(Path(), 0);
+    for (const ConnectionRecord& r : records)
+        EXPECT_TRUE(plain.WriteRecord(r, FALSE));
+    plain.CloseFile();
+    g_keyAsked = 0;
+    EXPECT_EQ(records.size(), ReadAll().size());
+    EXPECT_EQ(0, g_keyAsked);
+    SetAddressKeySource(previous);
 }
 
 TEST(LocalAddressKey, IsTheDottedAddressWithP) {
