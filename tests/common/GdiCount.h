@@ -5,6 +5,7 @@
 // leak check never passes without counting.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 namespace testing_gdi {
@@ -13,8 +14,11 @@ namespace testing_gdi {
 int CountGdiObjects();
 // Windows of this process (top-level and child) and its menus.
 int CountUserObjects();
-// Kernel handles of this process (GetProcessHandleCount).
+// Kernel handles of this process (GetProcessHandleCount, or the handle values in use under Wine).
 int CountKernelHandles();
+// Committed private memory of this process, in bytes, region by region (the process counters
+// read 0 under Wine).
+size_t CountCommittedPrivate();
 
 // Creates and deletes what the first device-context use leaves behind, so that later counts
 // measure only the code under test.

@@ -319,53 +319,19 @@ int ThreadCount() {
 }
 
 struct SResources {
-    DWORD handles = 0;
+    int handles = 0;
     int gdi = 0;
     int threads = 0;
     SIZE_T privateBytes = 0;
 };
 
-// Committed private memory, region by region (PrivateUsage reads 0 under Wine).
-SIZE_T CommittedPrivate() {
-    SIZE_T total = 0;
-    MEMORY_BASIC_INFORMATION info;
-    for (const char* at = nullptr; VirtualQuery(at, &info, sizeof(info)) == sizeof(info);) {
-        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
-            total += info.RegionSize;
-        const char* next = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
-        if (next <= at)
-            break;
-        at = next;
-    }
-    return total;
-}
-
-// Handles in use. GetProcessHandleCount answers 0 under Wine; there the count comes from the
-// handle table itself: new handles take the lowest free slots, so the highest of 2000 fresh
-// ones, in slots, is 2000 plus the handles already held below it.
-DWORD HandlesInUse() {
-    DWORD count = 0;
-    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0)
-        return count;
-    std::vector<HANDLE> fresh;
-    ULONG_PTR highest = 0;
-    for (int i = 0; i < 2000; ++i) {
-        HANDLE h = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        fresh.push_back(h);
-        highest = reinterpret_cast<ULONG_PTR>(h) > highest ? reinterpret_cast<ULONG_PTR>(h) : highest;
-    }
-    for (HANDLE h : fresh)
-        CloseHandle(h);
-    return static_cast<DWORD>(highest / 4) - 2000;
-}
-
 SResources Measure() {
     PumpPending();
     SResources r;
-    r.handles = HandlesInUse();
+    r.handles = testing_gdi::CountKernelHandles();
     r.gdi = testing_gdi::CountGdiObjects();
     r.threads = ThreadCount();
-    r.privateBytes = CommittedPrivate();
+    r.privateBytes = testing_gdi::CountCommittedPrivate();
     return r;
 }
 
@@ -398,7 +364,7 @@ TEST_F(ListOnXvnc, AThousandConnectAndDisconnectCyclesLeaveNothingBehind) {
         cycles += 4;
     }
     SResources after = Measure();
-    std::printf("[ list ] %d cycles in %lu ms; handles %lu -> %lu, GDI %d -> %d, threads %d -> %d, private %lu -> %lu"
+    std::printf("[ list ] %d cycles in %lu ms; handles %d -> %d, GDI %d -> %d, threads %d -> %d, private %lu -> %lu"
                 " -> %lu KB (after 0, 500, 1000)\n",
                 cycles, GetTickCount() - start, before.handles, after.handles, before.gdi, after.gdi, before.threads,
                 after.threads, static_cast<unsigned long>(before.privateBytes / 1024),
