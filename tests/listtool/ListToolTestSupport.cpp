@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ComponentJournal.h"
 #include "framework/TextCodec.h"
 #include "resources/listtool/resource.h"
 
@@ -67,26 +68,13 @@ void ListToolFixture::Close() {
 
 std::vector<std::string> ListToolFixture::Calls() const {
     std::vector<std::string> calls;
-    auto read = NerixHook<PFN_NerixHookReadJournal>("NerixHookReadJournal");
     auto serial = NerixHook<PFN_NerixHookControlSerial>("NerixHookControlSerial");
-    if (!read || !serial)
+    if (!serial)
         return calls;
     std::string head = "List#" + std::to_string(serial(NERIX_KIND_LIST, m_dlg.m_list.m_hWnd)) + " ";
-    std::string text(static_cast<size_t>(read(nullptr, 0)), '\0');
-    read(&text[0], static_cast<int>(text.size()));
-    text.resize(text.empty() ? 0 : text.size() - 1);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        // Calls only: events ("=>") and the control's dialogs ("[") are left out.
-        if (line.compare(0, head.size(), head) == 0 && line.find(" => ") == std::string::npos &&
-            line.find(" [") == std::string::npos)
+    for (const std::string& line : JournalCalls())
+        if (line.compare(0, head.size(), head) == 0)
             calls.push_back(line.substr(head.size()));
-        start = end + 1;
-    }
     return calls;
 }
 
@@ -98,8 +86,7 @@ std::vector<std::string> ListToolFixture::FirstCalls(size_t n) const {
 }
 
 void ListToolFixture::ClearJournal() {
-    if (auto clear = NerixHook<PFN_NerixHookClearJournal>("NerixHookClearJournal"))
-        clear();
+    ::ClearJournal();
 }
 
 void ListToolFixture::Fire(long code, long parameter) {
@@ -133,16 +120,6 @@ void ListToolFixture::Command(UINT id) {
 
 std::string ListToolFixture::Title() const {
     return WindowText(m_dlg.m_hWnd);
-}
-
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
 }
 
 std::string WindowText(HWND hwnd) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MessagePump.h"
 #include "component/NerixHooks.h"
 #include "component/NerixIds.h"
 #include "listtool/ListToolDlg.h"
@@ -63,8 +64,6 @@ template <class F> F Hook(const char* name) {
     return fn;
 }
 
-// Dispatches the waiting messages of this thread.
-void PumpMessages();
 // Code page 932 text of a window.
 std::string WindowText(HWND hwnd);
 
