@@ -1,3 +1,4 @@
+// Masks of every depth and orientation, and drawing through them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -6,27 +7,11 @@
 #include <tuple>
 #include <vector>
 
+#include "DrawTarget.h"
 #include "graphics/DibBitmap.h"
 #include "graphics/DibConvert.h"
-#include "graphics/TileGrid.h"
 
 namespace {
-
-const COLORREF kRed = RGB(255, 0, 0);
-const COLORREF kTarget = RGB(0, 200, 0);
-
-// A 24-bit target bitmap of one colour with a memory DC that keeps it selected.
-class Target {
-public:
-    Target(int w, int h, COLORREF colour) {
-        bitmap.CreateBlank(24, w, h);
-        bitmap.FillSolidRect(0, 0, w, h, colour);
-        dc.OpenOn(&bitmap);
-    }
-    COLORREF At(int x, int y) { return ::GetPixel(dc.m_hDC, x, y); }
-    CDibBitmap bitmap;
-    CBitmapDC dc;
-};
 
 // 4 x 2 image: red in the top-left and bottom-right, the rest blue.
 void PaintPattern(CDibBitmap& b) {
@@ -228,167 +213,4 @@ TEST(DibMask, RemovingTheMaskRestoresTheRasterOperation) {
     b.DrawTo(&t.dc, 0, 0, 0, 0, 0, 0, NOTSRCCOPY);
     EXPECT_EQ(RGB(255, 255, 255), t.At(0, 0));
     EXPECT_EQ(RGB(255, 255, 0), t.At(1, 0));
-}
-
-// ---- tiles and grid ----------------------------------------------------------------------------
-
-TEST(TileGrid, TilesOfATenByTenBitmap) {
-    std::vector<std::tuple<int, int, int, int, int, int>> tiles;
-    tiles::ForEachTile(25, 12, 10, 10, 3, 4,
-                       [&](int x, int y, int w, int h, int sx, int sy) { tiles.emplace_back(x, y, w, h, sx, sy); });
-    std::vector<std::tuple<int, int, int, int, int, int>> expected = {
-        {0, 0, 7, 6, 3, 4}, {7, 0, 10, 6, 0, 4}, {17, 0, 8, 6, 0, 4},
-        {0, 6, 7, 6, 3, 0}, {7, 6, 10, 6, 0, 0}, {17, 6, 8, 6, 0, 0},
-    };
-    EXPECT_EQ(expected, tiles);
-    int calls = 0;
-    tiles::ForEachTile(25, 12, 10, 10, 10, 0, [&](int, int, int, int, int, int) { ++calls; });
-    EXPECT_EQ(0, calls); // a source offset outside the bitmap draws nothing (and does not loop)
-}
-
-TEST(TileGrid, TileToDrawsTheTiles) {
-    // Column 3 of the source is red: with source x 3 it appears at 0 (first tile) and 10, 20.
-    CDibBitmap b;
-    ASSERT_TRUE(b.CreateBlank(24, 10, 10));
-    b.FillSolidRect(0, 0, 10, 10, RGB(0, 0, 255));
-    b.FillSolidRect(3, 0, 1, 10, kRed);
-    Target t(25, 12, kTarget);
-    b.TileTo(&t.dc, 0, 0, 25, 12, 3, 4);
-    for (int x = 0; x < 25; ++x)
-        EXPECT_EQ(x == 0 || x == 10 || x == 20 ? kRed : RGB(0, 0, 255), t.At(x, 11)) << x;
-}
-
-TEST(TileGrid, LargeSourcesAreSplitIntoScreenSizedPieces) {
-    std::vector<std::tuple<int, int, int, int, int, int, int, int>> pieces;
-    auto record = [&](int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
-        pieces.emplace_back(dx, dy, dw, dh, sx, sy, sw, sh);
-    };
-    tiles::ForEachGridPiece(300, 100, 600, 200, 1280, 800, record);
-    ASSERT_EQ(1u, pieces.size());
-    pieces.clear();
-    // 3000 x 1000 on a 1280 x 800 screen: 3 columns, 2 rows; source tiles 1001 x 501.
-    tiles::ForEachGridPiece(1500, 500, 3000, 1000, 1280, 800, record);
-    ASSERT_EQ(6u, pieces.size());
-    EXPECT_EQ(std::make_tuple(0, 0, 501, 251, 0, 0, 1001, 501), pieces[0]);
-    EXPECT_EQ(std::make_tuple(1002, 0, 498, 251, 2002, 0, 998, 501), pieces[2]);
-    EXPECT_EQ(std::make_tuple(1002, 251, 498, 249, 2002, 501, 998, 499), pieces[5]);
-    for (const auto& p : pieces) {
-        EXPECT_LE(std::get<6>(p), 1280);
-        EXPECT_LE(std::get<7>(p), 800);
-    }
-    pieces.clear();
-    tiles::ForEachGridPiece(0, 100, 600, 200, 1280, 800, record);
-    EXPECT_TRUE(pieces.empty());
-}
-
-TEST(TileGrid, StretchDrawWithZeroWidthDrawsNothing) {
-    CDibBitmap b;
-    ASSERT_TRUE(b.CreateBlank(24, 4, 4));
-    b.FillSolidRect(0, 0, 4, 4, kRed);
-    CBitmapDC source;
-    ASSERT_TRUE(source.OpenOn(&b));
-    Target t(8, 8, kTarget);
-    b.StretchDraw(&t.dc, 0, 0, 0, 8, &source, 0, 0, 4, 4, SRCCOPY);
-    EXPECT_EQ(kTarget, t.At(0, 0));
-    b.StretchDraw(&t.dc, 0, 0, 8, 8, &source, 0, 0, 4, 4, SRCCOPY);
-    EXPECT_EQ(kRed, t.At(7, 7));
-}
-
-TEST(TileGrid, StretchOfASourceWiderThanTheScreen) {
-    // 2600 x 4 source: three pieces across; every destination column gets its colour.
-    CDibBitmap b;
-    ASSERT_TRUE(b.CreateBlank(24, 2600, 4));
-    b.FillSolidRect(0, 0, 1300, 4, kRed);
-    b.FillSolidRect(1300, 0, 1300, 4, RGB(0, 0, 255));
-    Target t(260, 2, kTarget);
-    b.StretchTo(&t.dc, 0, 0, 260, 2, 0, 0, 0, 0);
-    EXPECT_EQ(kRed, t.At(5, 1));
-    EXPECT_EQ(kRed, t.At(100, 1));
-    EXPECT_EQ(RGB(0, 0, 255), t.At(200, 1));
-    EXPECT_EQ(RGB(0, 0, 255), t.At(255, 0));
-}
-
-// ---- palette, DIB drawing, regions -------------------------------------------------------------
-
-TEST(DibDraw, NearestColor) {
-    CDibBitmap none;
-    EXPECT_EQ(RGB(1, 2, 3), none.NearestColor(RGB(1, 2, 3)));
-    CDibBitmap four;
-    ASSERT_TRUE(four.CreateBlank(4, 2, 2));
-    EXPECT_EQ(RGB(255, 0, 0), four.NearestColor(RGB(250, 10, 10)));
-}
-
-TEST(DibDraw, DrawDibMatchesAPlainCopy) {
-    CDibBitmap b;
-    ASSERT_TRUE(b.CreateBlank(24, 5, 3));
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x)
-            b.SetPixel(x, y, RGB(x * 50, y * 100, 200));
-    Target plain(5, 3, kTarget), dib(5, 3, kTarget);
-    b.DrawTo(&plain.dc, 0, 0);
-    EXPECT_TRUE(b.DrawDib(&dib.dc, 0, 0, 0, 0, 0, 0));
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(plain.At(x, y), dib.At(x, y)) << x << "," << y;
-    EXPECT_EQ(RGB(200, 200, 200), dib.At(4, 2));
-}
-
-TEST(DibDraw, MakeRegion) {
-    CDibBitmap b;
-    ASSERT_TRUE(b.CreateBlank(24, 6, 3));
-    b.FillSolidRect(0, 0, 6, 3, kRed);
-    HRGN empty = b.MakeRegion(kRed);
-    ASSERT_NE(nullptr, empty);
-    RECT box;
-    EXPECT_EQ(NULLREGION, ::GetRgnBox(empty, &box));
-    ::DeleteObject(empty);
-
-    b.FillSolidRect(2, 1, 3, 1, RGB(0, 0, 255));
-    HRGN region = b.MakeRegion(kRed);
-    EXPECT_EQ(SIMPLEREGION, ::GetRgnBox(region, &box));
-    EXPECT_EQ(2, box.left);
-    EXPECT_EQ(1, box.top);
-    EXPECT_EQ(5, box.right);
-    EXPECT_EQ(2, box.bottom);
-    ::DeleteObject(region);
-
-    CDibBitmap nothing;
-    EXPECT_EQ(nullptr, nothing.MakeRegion(kRed));
-}
-
-// ---- drawing a bitmap whose batch is open, and drawing other bitmaps into one ------------------
-
-TEST(DibDraw, DrawToDuringTheBitmapsOwnBatch) {
-    CDibBitmap b;
-    ASSERT_TRUE(b.CreateBlank(24, 3, 3));
-    b.BeginDraw();
-    b.FillSolidRect(0, 0, 3, 3, kRed);
-    Target t(4, 4, kTarget);
-    b.DrawTo(&t.dc, 1, 1); // the batch DC lets the bitmap go for the copy and takes it back
-    b.SetPixel(0, 0, RGB(0, 0, 255));
-    EXPECT_EQ(b.GetBitmapHandle(), ::GetCurrentObject(b.m_drawDC->m_hDC, OBJ_BITMAP));
-    b.EndDraw();
-    EXPECT_EQ(kRed, t.At(3, 3));
-    EXPECT_EQ(kTarget, t.At(0, 0));
-    EXPECT_EQ(RGB(0, 0, 255), b.GetPixel(0, 0));
-}
-
-TEST(DibDraw, OtherBitmapsDrawnInto) {
-    CDibBitmap source;
-    ASSERT_TRUE(source.CreateBlank(24, 2, 2));
-    source.FillSolidRect(0, 0, 2, 2, RGB(0, 0, 255));
-    source.SetPixel(1, 1, kRed);
-    CDibBitmap target;
-    ASSERT_TRUE(target.CreateBlank(24, 6, 6));
-    target.FillSolidRect(0, 0, 6, 6, kTarget);
-    target.DrawBitmapInto(&source, 1, 1);
-    EXPECT_EQ(RGB(0, 0, 255), target.GetPixel(1, 1));
-    EXPECT_EQ(kRed, target.GetPixel(2, 2));
-    EXPECT_EQ(kTarget, target.GetPixel(3, 3));
-    target.TileBitmapInto(&source, 0, 4, 6, 2);
-    for (int x = 0; x < 6; ++x)
-        EXPECT_EQ(x % 2 ? kRed : RGB(0, 0, 255), target.GetPixel(x, 5)) << x;
-    target.StretchBitmapInto(&source, 0, 0, 4, 4, 0, 0, 2, 2);
-    EXPECT_EQ(kRed, target.GetPixel(3, 3));
-    EXPECT_EQ(RGB(0, 0, 255), target.GetPixel(0, 0));
 }
