@@ -61,7 +61,11 @@ template <class TControl> struct TOperationRows {
     using FHandler = void (*)(TControl&, const CCallArgs&, VARIANT*);
     static COperation Row(DISPID id, const char* name, bool property, EArg result, std::vector<EArg> args,
                           FHandler handler) {
-        return {id, name, property, result, std::move(args),
+        return {id,
+                name,
+                property,
+                result,
+                std::move(args),
                 [handler](CControlBase& control, const CCallArgs& coerced, VARIANT* value) {
                     handler(static_cast<TControl&>(control), coerced, value);
                 }};

@@ -30,11 +30,11 @@
 namespace nxocx {
 namespace {
 
-constexpr UINT kTick = 300;              // the control's timer: pretended steps, auto-scroll
-constexpr int kAutoScrollTicks = 20;     // a page every 6 seconds
+constexpr UINT kTick = 300;          // the control's timer: pretended steps, auto-scroll
+constexpr int kAutoScrollTicks = 20; // a page every 6 seconds
 constexpr size_t kItemReceiveChunk = 64 * 1024;
 constexpr int kItemMaxDesktopSide = 4096; // a framebuffer of at most 64 MB per item
-constexpr int kMaxItems = 0x7FFF;        // counts are 16-bit
+constexpr int kMaxItems = 0x7FFF;         // counts are 16-bit
 constexpr COLORREF kBackground = RGB(40, 44, 52);
 constexpr COLORREF kTileBack = RGB(58, 64, 76);
 constexpr COLORREF kCurrentBack = RGB(70, 96, 150);
@@ -48,8 +48,8 @@ std::wstring ShowableIn932(const std::wstring& text) {
 
 // A desktop name as sent (UTF-8, else Latin-1), as far as code page 932 shows it.
 std::wstring DesktopNameText(const std::string& bytes) {
-    int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                                   nullptr, 0);
+    int size =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring out;
     if (size > 0) {
         out.resize(static_cast<size_t>(size));
@@ -758,9 +758,7 @@ const std::vector<COperation>& CListControl::Operations() {
                        c.Connect(c.IndexOf(id));
                }),
         R::Row(NXLIST_CONNECT, "Connect", false, EArg::Bool, {EArg::Bool, EArg::Short, EArg::Short},
-               [](CListControl& c, A args, VARIANT* result) {
-                   SetBool(result, c.Connect(c.Resolve(args.Short(1))));
-               }),
+               [](CListControl& c, A args, VARIANT* result) { SetBool(result, c.Connect(c.Resolve(args.Short(1)))); }),
         R::Row(NXLIST_DISCONNECT, "Disconnect", false, EArg::None, {EArg::Short, EArg::Short},
                [](CListControl& c, A args, VARIANT*) { c.Disconnect(c.Resolve(args.Short(0))); }),
         R::Row(NXLIST_DISCONNECTALL, "DisconnectAll", false, EArg::None, {},
@@ -802,10 +800,9 @@ const std::vector<COperation>& CListControl::Operations() {
                [](CListControl& c, A args, VARIANT* result) {
                    SetBool(result, c.SaveItem(args.Text(0), args.Bool(1), c.Resolve(args.Short(2))));
                }),
-        R::Row(NXLIST_SAVEALL, "SaveAll", false, EArg::Bool, {EArg::Text, EArg::Bool},
-               [](CListControl& c, A args, VARIANT* result) {
-                   SetBool(result, c.SaveAll(args.Text(0), args.Bool(1)));
-               }),
+        R::Row(
+            NXLIST_SAVEALL, "SaveAll", false, EArg::Bool, {EArg::Text, EArg::Bool},
+            [](CListControl& c, A args, VARIANT* result) { SetBool(result, c.SaveAll(args.Text(0), args.Bool(1))); }),
         R::Row(NXLIST_OPENLIST, "OpenList", false, EArg::Bool, {EArg::Text, EArg::Bool},
                [](CListControl& c, A args, VARIANT* result) { SetBool(result, c.OpenList(args.Text(0))); }),
         R::Row(NXLIST_GETAUTOSCROLL, "GetAutoScroll", false, EArg::Bool, {},
@@ -822,9 +819,7 @@ const std::vector<COperation>& CListControl::Operations() {
         R::Row(NXLIST_GETITEMCOUNT, "GetItemCount", false, EArg::Short, {},
                [](CListControl& c, A, VARIANT* result) { SetShort(result, static_cast<short>(c.Count())); }),
         R::Row(NXLIST_GETCONNECTEDCOUNT, "GetConnectedCount", false, EArg::Short, {},
-               [](CListControl& c, A, VARIANT* result) {
-                   SetShort(result, static_cast<short>(c.ConnectedCount()));
-               }),
+               [](CListControl& c, A, VARIANT* result) { SetShort(result, static_cast<short>(c.ConnectedCount())); }),
         R::Row(NXLIST_SETFULLSCREEN, "SetFullScreen", false, EArg::Bool, {EArg::Bool},
                [](CListControl& c, A args, VARIANT* result) {
                    c.m_fullScreen = args.Bool(0);

@@ -97,8 +97,7 @@ std::wstring EncodingName(int32_t encoding) {
 
 class CViewer final : public CControlBase, public IRfbListener, public IRemoteWindowOwner {
 public:
-    CViewer()
-        : CControlBase(NERIX_KIND_VIEWER, CLSID_NerixViewer, DIID_NerixViewerEvents, L"Viewer", &Operations()) {}
+    CViewer() : CControlBase(NERIX_KIND_VIEWER, CLSID_NerixViewer, DIID_NerixViewerEvents, L"Viewer", &Operations()) {}
 
     ~CViewer() override {
         CloseRemoteWindow();
@@ -405,7 +404,10 @@ private:
                 text += L"プロトコル: RFB " + FromAnsi(session.VersionText()) + L"\r\n";
                 int security = session.SecurityType();
                 text += std::wstring(L"セキュリティ: ") +
-                        (security == 2 ? L"VNC 認証" : security == 1 ? L"なし" : L"-") + L"\r\n";
+                        (security == 2   ? L"VNC 認証"
+                         : security == 1 ? L"なし"
+                                         : L"-") +
+                        L"\r\n";
                 text += L"ピクセル形式: " + std::to_wstring(pf.bitsPerPixel) + L" ビット (深さ " +
                         std::to_wstring(pf.depth) + L")\r\n";
                 std::wstring used;
