@@ -9,7 +9,7 @@ namespace nxocx {
 CControlBase::CControlBase(int kind, const CLSID& clsid, const IID& events, const wchar_t* kindName,
                            const std::vector<COperation>* operations)
     : m_kindName(kindName), m_kind(kind), m_serial(NextSerial(kind)), m_clsid(clsid), m_operations(operations),
-      m_point(this, events), m_window(this, static_cast<IDispatch*>(this)) {
+      m_point(this, events), m_window(this, static_cast<IDispatch*>(this)), m_activation(&m_window) {
     LockModule();
     RegisterControl(this);
 }
@@ -140,7 +140,8 @@ STDMETHODIMP CControlBase::DoVerb(LONG iVerb, LPMSG, IOleClientSite* pActiveSite
     case OLEIVERB_SHOW:
     case OLEIVERB_INPLACEACTIVATE:
     case OLEIVERB_UIACTIVATE: {
-        HRESULT hr = Activate(pActiveSite ? pActiveSite : m_site.Get(), hwndParent, lprcPosRect);
+        HRESULT hr =
+            m_activation.Activate(pActiveSite ? pActiveSite : m_site.Get(), hwndParent, lprcPosRect, m_kindName);
         if (SUCCEEDED(hr) && iVerb != OLEIVERB_INPLACEACTIVATE)
             ShowWindow(Window(), SW_SHOW);
         return hr;
@@ -152,38 +153,6 @@ STDMETHODIMP CControlBase::DoVerb(LONG iVerb, LPMSG, IOleClientSite* pActiveSite
     default:
         return OLEOBJ_S_INVALIDVERB;
     }
-}
-
-HRESULT CControlBase::Activate(IOleClientSite* site, HWND parentGiven, LPCRECT rectGiven) {
-    if (Window())
-        return S_OK;
-    HWND parent = parentGiven;
-    RECT pos = {0, 0, 100, 100};
-    if (rectGiven)
-        pos = *rectGiven;
-    CComRef<IOleInPlaceSite> inPlace;
-    if (site && SUCCEEDED(site->QueryInterface(IID_IOleInPlaceSite, inPlace.OutVoid()))) {
-        if (inPlace->CanInPlaceActivate() != S_OK)
-            return E_FAIL;
-        inPlace->OnInPlaceActivate();
-        HWND siteWindow = nullptr;
-        if (SUCCEEDED(inPlace->GetWindow(&siteWindow)) && siteWindow)
-            parent = siteWindow;
-        CComRef<IOleInPlaceFrame> frame;
-        CComRef<IOleInPlaceUIWindow> doc;
-        RECT clip = {};
-        OLEINPLACEFRAMEINFO info = {};
-        info.cb = sizeof(info);
-        if (SUCCEEDED(inPlace->GetWindowContext(frame.Out(), doc.Out(), &pos, &clip, &info)) && rectGiven)
-            pos = *rectGiven;
-    }
-    if (!parent || !m_window.Create(parent, pos, m_kindName)) {
-        if (inPlace)
-            inPlace->OnInPlaceDeactivate();
-        return E_FAIL;
-    }
-    m_inPlaceSite = std::move(inPlace);
-    return S_OK;
 }
 
 STDMETHODIMP CControlBase::GetUserClassID(CLSID* pClsid) {
@@ -229,10 +198,7 @@ STDMETHODIMP CControlBase::GetWindow(HWND* phwnd) {
 }
 
 STDMETHODIMP CControlBase::InPlaceDeactivate() {
-    // The window may already be gone with its parent; the site is let go all the same.
-    m_window.Destroy();
-    if (CComRef<IOleInPlaceSite> site = std::move(m_inPlaceSite))
-        site->OnInPlaceDeactivate();
+    m_activation.Deactivate();
     return S_OK;
 }
 

@@ -19,6 +19,7 @@
 #include "component/Dialogs.h"
 #include "component/DispatchTable.h"
 #include "component/HookedDialogs.h"
+#include "component/InPlaceActivation.h"
 #include "component/Overrides.h"
 #include "component/Runtime.h"
 
@@ -148,7 +149,6 @@ protected:
     const wchar_t* m_kindName;
 
 private:
-    HRESULT Activate(IOleClientSite* site, HWND parentGiven, LPCRECT rectGiven);
     void FireEvent(DISPID id, DISPPARAMS* params, const std::string& line);
 
     LONG m_refs = 1;
@@ -159,7 +159,7 @@ private:
     CConnectionPoint m_point;
     CControlWindow m_window;
     CComRef<IOleClientSite> m_site;
-    CComRef<IOleInPlaceSite> m_inPlaceSite;
+    CInPlaceActivation m_activation;
     SIZEL m_extent = {3000, 2600}; // HIMETRIC
     COverrides m_overrides;
 };
