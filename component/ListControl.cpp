@@ -17,7 +17,8 @@
 #include <new>
 
 #include "component/Control.h"
-#include "component/Controls.h"
+#include "component/ControlFactory.h"
+#include "component/FacePainter.h"
 #include "component/Dialogs.h"
 #include "component/ListItem.h"
 #include "component/NerixHooks.h"
@@ -29,42 +30,16 @@
 namespace nxocx {
 namespace {
 
-constexpr UINT kTick = 300;              // the control's timer: pretended steps, auto-scroll
-constexpr int kAutoScrollTicks = 20;     // a page every 6 seconds
+constexpr UINT kTick = 300;          // the control's timer: pretended steps, auto-scroll
+constexpr int kAutoScrollTicks = 20; // a page every 6 seconds
 constexpr size_t kItemReceiveChunk = 64 * 1024;
 constexpr int kItemMaxDesktopSide = 4096; // a framebuffer of at most 64 MB per item
-constexpr int kMaxItems = 0x7FFF;        // counts are 16-bit
+constexpr int kMaxItems = 0x7FFF;         // counts are 16-bit
 constexpr COLORREF kBackground = RGB(40, 44, 52);
 constexpr COLORREF kTileBack = RGB(58, 64, 76);
 constexpr COLORREF kCurrentBack = RGB(70, 96, 150);
 constexpr COLORREF kCurrentFrame = RGB(255, 200, 40);
 constexpr COLORREF kScreenBack = RGB(16, 16, 16);
-
-const std::vector<COperation> kListOperations = {
-    {NXLIST_ITEMNAME, "ItemName", true, EArg::Text, {}},
-    {NXLIST_DISCONNECTED, "Disconnected", true, EArg::Bool, {}},
-    {NXLIST_CONNECTALL, "ConnectAll", false, EArg::None, {}},
-    {NXLIST_CONNECT, "Connect", false, EArg::Bool, {EArg::Bool, EArg::Short, EArg::Short}},
-    {NXLIST_DISCONNECT, "Disconnect", false, EArg::None, {EArg::Short, EArg::Short}},
-    {NXLIST_DISCONNECTALL, "DisconnectAll", false, EArg::None, {}},
-    {NXLIST_DELETEITEM, "DeleteItem", false, EArg::None, {EArg::Short, EArg::Short}},
-    {NXLIST_DELETEALL, "DeleteAll", false, EArg::None, {}},
-    {NXLIST_SHOWINFORMATION, "ShowInformation", false, EArg::None, {EArg::Short, EArg::Short}},
-    {NXLIST_REMOTECONTROL, "RemoteControl", false, EArg::Bool, {EArg::Short, EArg::Short}},
-    {NXLIST_SETAUTOSCROLL, "SetAutoScroll", false, EArg::Bool, {EArg::Bool}},
-    {NXLIST_SETTOOLBARSHOWN, "SetToolBarShown", false, EArg::Bool, {EArg::Bool}},
-    {NXLIST_SETINITIALFLAG, "SetInitialFlag", false, EArg::Bool, {EArg::Bool}},
-    {NXLIST_SAVEITEM, "SaveItem", false, EArg::Bool, {EArg::Text, EArg::Bool, EArg::Short, EArg::Short}},
-    {NXLIST_SAVEALL, "SaveAll", false, EArg::Bool, {EArg::Text, EArg::Bool}},
-    {NXLIST_OPENLIST, "OpenList", false, EArg::Bool, {EArg::Text, EArg::Bool}},
-    {NXLIST_GETAUTOSCROLL, "GetAutoScroll", false, EArg::Bool, {}},
-    {NXLIST_GETITEMNAME, "GetItemName", false, EArg::Bool, {EArg::OutText, EArg::Short, EArg::Short}},
-    {NXLIST_GETITEMCOUNT, "GetItemCount", false, EArg::Short, {}},
-    {NXLIST_GETCONNECTEDCOUNT, "GetConnectedCount", false, EArg::Short, {}},
-    {NXLIST_SETFULLSCREEN, "SetFullScreen", false, EArg::Bool, {EArg::Bool}},
-    {NXLIST_GETFULLSCREEN, "GetFullScreen", false, EArg::Bool, {}},
-    {NXLIST_REMOTEPOWERON, "RemotePowerOn", false, EArg::Bool, {}},
-};
 
 // Keeps what code page 932 can show: the rest becomes '?' as the shell would show it anyway.
 std::wstring ShowableIn932(const std::wstring& text) {
@@ -73,8 +48,8 @@ std::wstring ShowableIn932(const std::wstring& text) {
 
 // A desktop name as sent (UTF-8, else Latin-1), as far as code page 932 shows it.
 std::wstring DesktopNameText(const std::string& bytes) {
-    int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                                   nullptr, 0);
+    int size =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring out;
     if (size > 0) {
         out.resize(static_cast<size_t>(size));
@@ -104,7 +79,7 @@ std::wstring Unquoted(std::wstring path) {
 
 class CListControl final : public CControlBase, public IListItemOwner {
 public:
-    CListControl() : CControlBase(NERIX_KIND_LIST, CLSID_NerixList, DIID_NerixListEvents, L"List", &kListOperations) {}
+    CListControl() : CControlBase(NERIX_KIND_LIST, CLSID_NerixList, DIID_NerixListEvents, L"List", &Operations()) {}
 
     ~CListControl() override {
         m_items.clear(); // each item ends its connection
@@ -168,101 +143,6 @@ public:
     }
 
 protected:
-    void Execute(const COperation& op, const CCallArgs& args, VARIANT* result) override {
-        switch (op.id) {
-        case NXLIST_ITEMNAME:
-            SetText(result, m_current >= 0 ? ItemAt(m_current)->host : std::wstring());
-            break;
-        case NXLIST_DISCONNECTED:
-            SetBool(result, m_current >= 0 && CanConnect(m_current));
-            break;
-        case NXLIST_CONNECTALL:
-            for (unsigned id : Ids())
-                Connect(IndexOf(id));
-            break;
-        case NXLIST_CONNECT:
-            SetBool(result, Connect(Resolve(args.Short(1))));
-            break;
-        case NXLIST_DISCONNECT:
-            Disconnect(Resolve(args.Short(0)));
-            break;
-        case NXLIST_DISCONNECTALL:
-            for (unsigned id : Ids())
-                Disconnect(IndexOf(id));
-            break;
-        case NXLIST_DELETEITEM:
-            DeleteItem(Resolve(args.Short(0)));
-            break;
-        case NXLIST_DELETEALL:
-            DeleteAll();
-            break;
-        case NXLIST_SHOWINFORMATION:
-            ShowInformation(Resolve(args.Short(0)));
-            break;
-        case NXLIST_REMOTECONTROL:
-            SetBool(result, RemoteControl(Resolve(args.Short(0))));
-            break;
-        case NXLIST_SETAUTOSCROLL:
-            m_autoScroll = args.Bool(0);
-            m_scrollTicks = 0;
-            UpdateTimer();
-            Invalidate();
-            FireStatusChanged(m_autoScroll ? NXLIST_AUTOSCROLLON : NXLIST_AUTOSCROLLOFF, 0);
-            SetBool(result, true);
-            break;
-        case NXLIST_SETTOOLBARSHOWN:
-            m_toolBarShown = args.Bool(0);
-            Invalidate();
-            SetBool(result, true);
-            break;
-        case NXLIST_SETINITIALFLAG:
-            m_initialFlag = args.Bool(0);
-            SetBool(result, true);
-            break;
-        case NXLIST_SAVEITEM:
-            SetBool(result, SaveItem(args.Text(0), args.Bool(1), Resolve(args.Short(2))));
-            break;
-        case NXLIST_SAVEALL:
-            SetBool(result, SaveAll(args.Text(0), args.Bool(1)));
-            break;
-        case NXLIST_OPENLIST:
-            SetBool(result, OpenList(args.Text(0)));
-            break;
-        case NXLIST_GETAUTOSCROLL:
-            SetBool(result, m_autoScroll);
-            break;
-        case NXLIST_GETITEMNAME: {
-            int index = Resolve(args.Short(1));
-            if (index >= 0 && args.Out(0)) {
-                SysFreeString(*args.Out(0));
-                *args.Out(0) = SysAllocString(ItemAt(index)->host.c_str());
-            }
-            SetBool(result, index >= 0);
-            break;
-        }
-        case NXLIST_GETITEMCOUNT:
-            SetShort(result, static_cast<short>(Count()));
-            break;
-        case NXLIST_GETCONNECTEDCOUNT:
-            SetShort(result, static_cast<short>(ConnectedCount()));
-            break;
-        case NXLIST_SETFULLSCREEN:
-            m_fullScreen = args.Bool(0);
-            Invalidate();
-            FireStatusChanged(m_fullScreen ? NXLIST_FULLSCREENON : NXLIST_FULLSCREENOFF, 0);
-            SetBool(result, true);
-            break;
-        case NXLIST_GETFULLSCREEN:
-            SetBool(result, m_fullScreen);
-            break;
-        case NXLIST_REMOTEPOWERON:
-            SetBool(result, PowerOn(m_current >= 0 ? ItemAt(m_current)->host : std::wstring()));
-            break;
-        default:
-            break;
-        }
-    }
-
     void OnTimer() override {
         if (!m_pending.empty())
             FinishStep();
@@ -340,6 +220,9 @@ protected:
     }
 
 private:
+    // The dispatch table: each operation's signature with its handler.
+    static const std::vector<COperation>& Operations();
+
     struct CStep {
         unsigned id;
         bool connect;
@@ -856,6 +739,103 @@ private:
     bool m_toolBarShown = true;
     bool m_initialFlag = false;
 };
+
+const std::vector<COperation>& CListControl::Operations() {
+    using R = TOperationRows<CListControl>;
+    using A = const CCallArgs&;
+    static const std::vector<COperation> table = {
+        R::Row(NXLIST_ITEMNAME, "ItemName", true, EArg::Text, {},
+               [](CListControl& c, A, VARIANT* result) {
+                   SetText(result, c.m_current >= 0 ? c.ItemAt(c.m_current)->host : std::wstring());
+               }),
+        R::Row(NXLIST_DISCONNECTED, "Disconnected", true, EArg::Bool, {},
+               [](CListControl& c, A, VARIANT* result) {
+                   SetBool(result, c.m_current >= 0 && c.CanConnect(c.m_current));
+               }),
+        R::Row(NXLIST_CONNECTALL, "ConnectAll", false, EArg::None, {},
+               [](CListControl& c, A, VARIANT*) {
+                   for (unsigned id : c.Ids())
+                       c.Connect(c.IndexOf(id));
+               }),
+        R::Row(NXLIST_CONNECT, "Connect", false, EArg::Bool, {EArg::Bool, EArg::Short, EArg::Short},
+               [](CListControl& c, A args, VARIANT* result) { SetBool(result, c.Connect(c.Resolve(args.Short(1)))); }),
+        R::Row(NXLIST_DISCONNECT, "Disconnect", false, EArg::None, {EArg::Short, EArg::Short},
+               [](CListControl& c, A args, VARIANT*) { c.Disconnect(c.Resolve(args.Short(0))); }),
+        R::Row(NXLIST_DISCONNECTALL, "DisconnectAll", false, EArg::None, {},
+               [](CListControl& c, A, VARIANT*) {
+                   for (unsigned id : c.Ids())
+                       c.Disconnect(c.IndexOf(id));
+               }),
+        R::Row(NXLIST_DELETEITEM, "DeleteItem", false, EArg::None, {EArg::Short, EArg::Short},
+               [](CListControl& c, A args, VARIANT*) { c.DeleteItem(c.Resolve(args.Short(0))); }),
+        R::Row(NXLIST_DELETEALL, "DeleteAll", false, EArg::None, {},
+               [](CListControl& c, A, VARIANT*) { c.DeleteAll(); }),
+        R::Row(NXLIST_SHOWINFORMATION, "ShowInformation", false, EArg::None, {EArg::Short, EArg::Short},
+               [](CListControl& c, A args, VARIANT*) { c.ShowInformation(c.Resolve(args.Short(0))); }),
+        R::Row(NXLIST_REMOTECONTROL, "RemoteControl", false, EArg::Bool, {EArg::Short, EArg::Short},
+               [](CListControl& c, A args, VARIANT* result) {
+                   SetBool(result, c.RemoteControl(c.Resolve(args.Short(0))));
+               }),
+        R::Row(NXLIST_SETAUTOSCROLL, "SetAutoScroll", false, EArg::Bool, {EArg::Bool},
+               [](CListControl& c, A args, VARIANT* result) {
+                   c.m_autoScroll = args.Bool(0);
+                   c.m_scrollTicks = 0;
+                   c.UpdateTimer();
+                   c.Invalidate();
+                   c.FireStatusChanged(c.m_autoScroll ? NXLIST_AUTOSCROLLON : NXLIST_AUTOSCROLLOFF, 0);
+                   SetBool(result, true);
+               }),
+        R::Row(NXLIST_SETTOOLBARSHOWN, "SetToolBarShown", false, EArg::Bool, {EArg::Bool},
+               [](CListControl& c, A args, VARIANT* result) {
+                   c.m_toolBarShown = args.Bool(0);
+                   c.Invalidate();
+                   SetBool(result, true);
+               }),
+        R::Row(NXLIST_SETINITIALFLAG, "SetInitialFlag", false, EArg::Bool, {EArg::Bool},
+               [](CListControl& c, A args, VARIANT* result) {
+                   c.m_initialFlag = args.Bool(0);
+                   SetBool(result, true);
+               }),
+        R::Row(NXLIST_SAVEITEM, "SaveItem", false, EArg::Bool, {EArg::Text, EArg::Bool, EArg::Short, EArg::Short},
+               [](CListControl& c, A args, VARIANT* result) {
+                   SetBool(result, c.SaveItem(args.Text(0), args.Bool(1), c.Resolve(args.Short(2))));
+               }),
+        R::Row(
+            NXLIST_SAVEALL, "SaveAll", false, EArg::Bool, {EArg::Text, EArg::Bool},
+            [](CListControl& c, A args, VARIANT* result) { SetBool(result, c.SaveAll(args.Text(0), args.Bool(1))); }),
+        R::Row(NXLIST_OPENLIST, "OpenList", false, EArg::Bool, {EArg::Text, EArg::Bool},
+               [](CListControl& c, A args, VARIANT* result) { SetBool(result, c.OpenList(args.Text(0))); }),
+        R::Row(NXLIST_GETAUTOSCROLL, "GetAutoScroll", false, EArg::Bool, {},
+               [](CListControl& c, A, VARIANT* result) { SetBool(result, c.m_autoScroll); }),
+        R::Row(NXLIST_GETITEMNAME, "GetItemName", false, EArg::Bool, {EArg::OutText, EArg::Short, EArg::Short},
+               [](CListControl& c, A args, VARIANT* result) {
+                   int index = c.Resolve(args.Short(1));
+                   if (index >= 0 && args.Out(0)) {
+                       SysFreeString(*args.Out(0));
+                       *args.Out(0) = SysAllocString(c.ItemAt(index)->host.c_str());
+                   }
+                   SetBool(result, index >= 0);
+               }),
+        R::Row(NXLIST_GETITEMCOUNT, "GetItemCount", false, EArg::Short, {},
+               [](CListControl& c, A, VARIANT* result) { SetShort(result, static_cast<short>(c.Count())); }),
+        R::Row(NXLIST_GETCONNECTEDCOUNT, "GetConnectedCount", false, EArg::Short, {},
+               [](CListControl& c, A, VARIANT* result) { SetShort(result, static_cast<short>(c.ConnectedCount())); }),
+        R::Row(NXLIST_SETFULLSCREEN, "SetFullScreen", false, EArg::Bool, {EArg::Bool},
+               [](CListControl& c, A args, VARIANT* result) {
+                   c.m_fullScreen = args.Bool(0);
+                   c.Invalidate();
+                   c.FireStatusChanged(c.m_fullScreen ? NXLIST_FULLSCREENON : NXLIST_FULLSCREENOFF, 0);
+                   SetBool(result, true);
+               }),
+        R::Row(NXLIST_GETFULLSCREEN, "GetFullScreen", false, EArg::Bool, {},
+               [](CListControl& c, A, VARIANT* result) { SetBool(result, c.m_fullScreen); }),
+        R::Row(NXLIST_REMOTEPOWERON, "RemotePowerOn", false, EArg::Bool, {},
+               [](CListControl& c, A, VARIANT* result) {
+                   SetBool(result, c.PowerOn(c.m_current >= 0 ? c.ItemAt(c.m_current)->host : std::wstring()));
+               }),
+    };
+    return table;
+}
 
 } // namespace
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "component/Control.h"
-#include "component/Controls.h"
+#include "component/ControlFactory.h"
 #include "component/NerixIds.h"
 #include "component/Runtime.h"
 

@@ -8,7 +8,9 @@
 #include <new>
 
 #include "component/Control.h"
-#include "component/Controls.h"
+#include "component/ControlFactory.h"
+#include "component/FacePainter.h"
+#include "component/ListFile.h"
 #include "component/Dialogs.h"
 #include "component/NerixHooks.h"
 #include "component/NerixIds.h"
@@ -25,18 +27,6 @@ namespace {
 
 constexpr UINT kConnectDelay = 300;
 constexpr COLORREF kScreenBackground = RGB(16, 16, 16);
-
-const std::vector<COperation> kViewerOperations = {
-    {NXVIEWER_REMOTENAME, "RemoteName", true, EArg::Text, {}},
-    {NXVIEWER_OPENCONNECTION, "OpenConnection", false, EArg::Bool, {EArg::Text, EArg::Text, EArg::Text, EArg::Bool}},
-    {NXVIEWER_CONNECT, "Connect", false, EArg::Bool, {EArg::Bool}},
-    {NXVIEWER_DISCONNECT, "Disconnect", false, EArg::None, {}},
-    {NXVIEWER_SHOWINFORMATION, "ShowInformation", false, EArg::None, {}},
-    {NXVIEWER_DOUBLECLICKACTION, "DoubleClickAction", false, EArg::Bool, {}},
-    {NXVIEWER_INITIALIZE, "Initialize", false, EArg::Bool, {EArg::Bool}},
-    {NXVIEWER_SAVECONNECTION, "SaveConnection", false, EArg::Bool, {EArg::Text, EArg::Bool}},
-    {NXVIEWER_REMOTEPOWERON, "RemotePowerOn", false, EArg::Bool, {}},
-};
 
 // A desktop name as sent (UTF-8, or Latin-1 from older servers) in UTF-16.
 std::wstring NameText(const std::string& bytes) {
@@ -107,8 +97,7 @@ std::wstring EncodingName(int32_t encoding) {
 
 class CViewer final : public CControlBase, public IRfbListener, public IRemoteWindowOwner {
 public:
-    CViewer()
-        : CControlBase(NERIX_KIND_VIEWER, CLSID_NerixViewer, DIID_NerixViewerEvents, L"Viewer", &kViewerOperations) {}
+    CViewer() : CControlBase(NERIX_KIND_VIEWER, CLSID_NerixViewer, DIID_NerixViewerEvents, L"Viewer", &Operations()) {}
 
     ~CViewer() override {
         CloseRemoteWindow();
@@ -160,42 +149,6 @@ public:
     HWND RemoteWindow() const override { return m_remote ? m_remote->Window() : nullptr; }
 
 protected:
-    void Execute(const COperation& op, const CCallArgs& args, VARIANT* result) override {
-        switch (op.id) {
-        case NXVIEWER_REMOTENAME:
-            SetText(result, m_state == EState::Connected ? m_remoteName : std::wstring());
-            break;
-        case NXVIEWER_OPENCONNECTION:
-            SetBool(result, OpenConnection(args.Text(0), args.Text(1), args.Text(2), args.Bool(3)));
-            break;
-        case NXVIEWER_CONNECT:
-            SetBool(result, Connect(args.Bool(0)));
-            break;
-        case NXVIEWER_DISCONNECT:
-            Disconnect();
-            break;
-        case NXVIEWER_SHOWINFORMATION:
-            ShowInformation();
-            break;
-        case NXVIEWER_DOUBLECLICKACTION:
-            SetBool(result, OpenRemoteWindow());
-            break;
-        case NXVIEWER_INITIALIZE:
-            m_initialized = true;
-            Invalidate();
-            SetBool(result, true);
-            break;
-        case NXVIEWER_SAVECONNECTION:
-            SetBool(result, SaveConnection(args.Text(0), args.Bool(1)));
-            break;
-        case NXVIEWER_REMOTEPOWERON:
-            SetBool(result, PowerOn(m_host));
-            break;
-        default:
-            break;
-        }
-    }
-
     void OnTimer() override { CompletePending(); }
 
     void Paint(HDC dc, const RECT& whole) override {
@@ -226,6 +179,9 @@ protected:
 
 private:
     enum class EState { Idle, Connecting, Connected, Failed };
+
+    // The dispatch table: each operation's signature with its handler.
+    static const std::vector<COperation>& Operations();
 
     void PaintState(HDC dc, const RECT& whole, const RECT& client) {
         COLORREF back = m_state == EState::Connected ? RGB(24, 64, 40)
@@ -448,7 +404,10 @@ private:
                 text += L"プロトコル: RFB " + FromAnsi(session.VersionText()) + L"\r\n";
                 int security = session.SecurityType();
                 text += std::wstring(L"セキュリティ: ") +
-                        (security == 2 ? L"VNC 認証" : security == 1 ? L"なし" : L"-") + L"\r\n";
+                        (security == 2   ? L"VNC 認証"
+                         : security == 1 ? L"なし"
+                                         : L"-") +
+                        L"\r\n";
                 text += L"ピクセル形式: " + std::to_wstring(pf.bitsPerPixel) + L" ビット (深さ " +
                         std::to_wstring(pf.depth) + L")\r\n";
                 std::wstring used;
@@ -510,6 +469,42 @@ private:
     std::unique_ptr<CRfbConnection> m_connection;
     CRemoteWindow* m_remote = nullptr; // owns itself; tells us when it goes
 };
+
+const std::vector<COperation>& CViewer::Operations() {
+    using R = TOperationRows<CViewer>;
+    static const std::vector<COperation> table = {
+        R::Row(NXVIEWER_REMOTENAME, "RemoteName", true, EArg::Text, {},
+               [](CViewer& v, const CCallArgs&, VARIANT* result) {
+                   SetText(result, v.m_state == EState::Connected ? v.m_remoteName : std::wstring());
+               }),
+        R::Row(NXVIEWER_OPENCONNECTION, "OpenConnection", false, EArg::Bool,
+               {EArg::Text, EArg::Text, EArg::Text, EArg::Bool},
+               [](CViewer& v, const CCallArgs& args, VARIANT* result) {
+                   SetBool(result, v.OpenConnection(args.Text(0), args.Text(1), args.Text(2), args.Bool(3)));
+               }),
+        R::Row(NXVIEWER_CONNECT, "Connect", false, EArg::Bool, {EArg::Bool},
+               [](CViewer& v, const CCallArgs& args, VARIANT* result) { SetBool(result, v.Connect(args.Bool(0))); }),
+        R::Row(NXVIEWER_DISCONNECT, "Disconnect", false, EArg::None, {},
+               [](CViewer& v, const CCallArgs&, VARIANT*) { v.Disconnect(); }),
+        R::Row(NXVIEWER_SHOWINFORMATION, "ShowInformation", false, EArg::None, {},
+               [](CViewer& v, const CCallArgs&, VARIANT*) { v.ShowInformation(); }),
+        R::Row(NXVIEWER_DOUBLECLICKACTION, "DoubleClickAction", false, EArg::Bool, {},
+               [](CViewer& v, const CCallArgs&, VARIANT* result) { SetBool(result, v.OpenRemoteWindow()); }),
+        R::Row(NXVIEWER_INITIALIZE, "Initialize", false, EArg::Bool, {EArg::Bool},
+               [](CViewer& v, const CCallArgs&, VARIANT* result) {
+                   v.m_initialized = true;
+                   v.Invalidate();
+                   SetBool(result, true);
+               }),
+        R::Row(NXVIEWER_SAVECONNECTION, "SaveConnection", false, EArg::Bool, {EArg::Text, EArg::Bool},
+               [](CViewer& v, const CCallArgs& args, VARIANT* result) {
+                   SetBool(result, v.SaveConnection(args.Text(0), args.Bool(1)));
+               }),
+        R::Row(NXVIEWER_REMOTEPOWERON, "RemotePowerOn", false, EArg::Bool, {},
+               [](CViewer& v, const CCallArgs&, VARIANT* result) { SetBool(result, v.PowerOn(v.m_host)); }),
+    };
+    return table;
+}
 
 } // namespace
 

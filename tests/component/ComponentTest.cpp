@@ -352,6 +352,77 @@ TEST_F(ViewerControl, AttemptCompletesAlsoWhenTheControlLosesOrNeverHadItsWindow
     EXPECT_TRUE(PumpUntil([&] { return DispGetText(bare.Get(), NXVIEWER_REMOTENAME) == "pc02"; }));
 }
 
+// --- the operation tables of both controls ---
+
+using OperationTables = CComponentTest;
+
+// Each name resolves (without case) to its id, and the id takes exactly its argument count.
+TEST_F(OperationTables, EveryNameResolvesToItsIdWithItsArgumentCount) {
+    struct {
+        const CLSID* clsid;
+        const wchar_t* name;
+        DISPID id;
+        size_t arguments;
+    } cases[] = {
+        {&CLSID_NerixViewer, L"RemoteName", NXVIEWER_REMOTENAME, 0},
+        {&CLSID_NerixViewer, L"OpenConnection", NXVIEWER_OPENCONNECTION, 4},
+        {&CLSID_NerixViewer, L"Connect", NXVIEWER_CONNECT, 1},
+        {&CLSID_NerixViewer, L"Disconnect", NXVIEWER_DISCONNECT, 0},
+        {&CLSID_NerixViewer, L"ShowInformation", NXVIEWER_SHOWINFORMATION, 0},
+        {&CLSID_NerixViewer, L"DoubleClickAction", NXVIEWER_DOUBLECLICKACTION, 0},
+        {&CLSID_NerixViewer, L"Initialize", NXVIEWER_INITIALIZE, 1},
+        {&CLSID_NerixViewer, L"SaveConnection", NXVIEWER_SAVECONNECTION, 2},
+        {&CLSID_NerixViewer, L"RemotePowerOn", NXVIEWER_REMOTEPOWERON, 0},
+        {&CLSID_NerixList, L"ItemName", NXLIST_ITEMNAME, 0},
+        {&CLSID_NerixList, L"Disconnected", NXLIST_DISCONNECTED, 0},
+        {&CLSID_NerixList, L"ConnectAll", NXLIST_CONNECTALL, 0},
+        {&CLSID_NerixList, L"Connect", NXLIST_CONNECT, 3},
+        {&CLSID_NerixList, L"Disconnect", NXLIST_DISCONNECT, 2},
+        {&CLSID_NerixList, L"DisconnectAll", NXLIST_DISCONNECTALL, 0},
+        {&CLSID_NerixList, L"DeleteItem", NXLIST_DELETEITEM, 2},
+        {&CLSID_NerixList, L"DeleteAll", NXLIST_DELETEALL, 0},
+        {&CLSID_NerixList, L"ShowInformation", NXLIST_SHOWINFORMATION, 2},
+        {&CLSID_NerixList, L"RemoteControl", NXLIST_REMOTECONTROL, 2},
+        {&CLSID_NerixList, L"SetAutoScroll", NXLIST_SETAUTOSCROLL, 1},
+        {&CLSID_NerixList, L"SetToolBarShown", NXLIST_SETTOOLBARSHOWN, 1},
+        {&CLSID_NerixList, L"SetInitialFlag", NXLIST_SETINITIALFLAG, 1},
+        {&CLSID_NerixList, L"SaveItem", NXLIST_SAVEITEM, 4},
+        {&CLSID_NerixList, L"SaveAll", NXLIST_SAVEALL, 2},
+        {&CLSID_NerixList, L"OpenList", NXLIST_OPENLIST, 2},
+        {&CLSID_NerixList, L"GetAutoScroll", NXLIST_GETAUTOSCROLL, 0},
+        {&CLSID_NerixList, L"GetItemName", NXLIST_GETITEMNAME, 3},
+        {&CLSID_NerixList, L"GetItemCount", NXLIST_GETITEMCOUNT, 0},
+        {&CLSID_NerixList, L"GetConnectedCount", NXLIST_GETCONNECTEDCOUNT, 0},
+        {&CLSID_NerixList, L"SetFullScreen", NXLIST_SETFULLSCREEN, 1},
+        {&CLSID_NerixList, L"GetFullScreen", NXLIST_GETFULLSCREEN, 0},
+        {&CLSID_NerixList, L"RemotePowerOn", NXLIST_REMOTEPOWERON, 0},
+    };
+    CComRef<IDispatch> viewer, list;
+    ASSERT_EQ(S_OK,
+              CoCreateInstance(CLSID_NerixViewer, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, viewer.OutVoid()));
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NerixList, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, list.OutVoid()));
+    for (const auto& c : cases) {
+        IDispatch* disp = IsEqualCLSID(*c.clsid, CLSID_NerixViewer) ? viewer.Get() : list.Get();
+        std::wstring upper(c.name);
+        CharUpperW(&upper[0]);
+        LPOLESTR names[] = {&upper[0]};
+        DISPID id = DISPID_UNKNOWN;
+        EXPECT_EQ(S_OK, disp->GetIDsOfNames(IID_NULL, names, 1, 0, &id)) << upper.c_str();
+        EXPECT_EQ(c.id, id) << upper.c_str();
+        // One argument too many is refused before anything runs.
+        std::vector<VARIANT> args(c.arguments + 1);
+        for (VARIANT& v : args) {
+            v.vt = VT_I4;
+            v.lVal = 0;
+        }
+        DISPPARAMS params = {args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+        EXPECT_EQ(DISP_E_BADPARAMCOUNT,
+                  disp->Invoke(c.id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr))
+            << upper.c_str();
+    }
+    EXPECT_TRUE(JournalCalls().empty());
+}
+
 // --- events and hooks on either control ---
 
 using ControlEvents = CComponentTest;

@@ -1,35 +1,6 @@
-#include "component/Controls.h"
-
-#include <new>
-#include <vector>
-
-#include "component/NerixIds.h"
-#include "component/Runtime.h"
+#include "component/FacePainter.h"
 
 namespace nxocx {
-
-IDispatch* CreateViewer();
-IDispatch* CreateList();
-
-IDispatch* CreateControl(const CLSID& clsid) {
-    if (IsEqualCLSID(clsid, CLSID_NerixViewer))
-        return CreateViewer();
-    if (IsEqualCLSID(clsid, CLSID_NerixList))
-        return CreateList();
-    return nullptr;
-}
-
-bool WriteListFile(const std::wstring& path, const std::wstring& text) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    std::string bytes = ToAnsi(text);
-    DWORD written = 0;
-    bool ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    CloseHandle(file);
-    return ok;
-}
 
 CFacePainter::CFacePainter(HDC dc, int height, bool bold) : m_dc(dc) {
     m_font = CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,

@@ -1,4 +1,4 @@
-// The component's two controls.
+// Face painting of the controls: a font of the control's face and text lines.
 #pragma once
 #include <windows.h>
 
@@ -6,13 +6,6 @@
 
 namespace nxocx {
 
-// A new control of the class (reference count 1), or null for an unknown class.
-IDispatch* CreateControl(const CLSID& clsid);
-
-// The viewer's saved connection: list text written as it is (code page 932, CR LF).
-bool WriteListFile(const std::wstring& path, const std::wstring& text);
-
-// Face painting: a font of the control's face and text lines.
 class CFacePainter {
 public:
     CFacePainter(HDC dc, int height, bool bold);
