@@ -10,7 +10,6 @@
 #include "component/Control.h"
 #include "component/ControlFactory.h"
 #include "component/FacePainter.h"
-#include "component/ListFile.h"
 #include "component/Dialogs.h"
 #include "component/NerixHooks.h"
 #include "component/NerixIds.h"
@@ -20,6 +19,7 @@
 #include "component/ScreenPainter.h"
 #include "records/AddressKey.h"
 #include "records/ConnectionRecord.h"
+#include "records/ListFile.h"
 #include "rfb/TextRules.h"
 
 namespace nxocx {
@@ -446,13 +446,8 @@ private:
         record.password = ToAnsi(m_password);
         record.transport = m_stream ? 1 : 0;
         record.quality = QualityOfText(m_quality);
-        const uint32_t firstLine = NextRecordTag(kRecordTagSeed);
-        CString key, line;
-        QueryLocalAddressKey(key);
-        if (key.IsEmpty() || !EncodeRecordLine(record, firstLine, key, line))
-            if (!EncodeRecordLine(record, firstLine, CString(), line))
-                return false;
-        return WriteListFile(path, FromAnsi(line.Str()) + L"\r\n");
+        // Written beside the file and then put in its place: a failed save keeps the old file.
+        return CListFile::Write(ToAnsi(path).c_str(), {record}) != 0;
     }
 
     EState m_state = EState::Idle;
