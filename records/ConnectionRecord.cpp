@@ -82,17 +82,32 @@ bool AllInScrambleRange(const CString& text) {
 struct SPiece {
     const char* p = nullptr;
     size_t n = 0;
+    bool single = false; // no lead byte in it: every byte is a character
+
+    // Notes whether the piece holds a lead byte (the pieces taken from it inherit this).
+    void CheckSingle() {
+        single = true;
+        for (size_t i = 0; i < n; ++i)
+            if (mbcs::IsLeadByte(static_cast<unsigned char>(p[i]))) {
+                single = false;
+                return;
+            }
+    }
 
     CString Text() const { return CString(std::string(p, n)); }
     // Where ch stands at a character boundary (counted from this piece's start), or n.
     size_t Find(char ch) const {
+        if (single) {
+            const void* at = std::memchr(p, ch, n);
+            return at ? static_cast<size_t>(static_cast<const char*>(at) - p) : n;
+        }
         for (size_t i = 0; i < n; i += mbcs::CharLen(p, i, n))
             if (p[i] == ch)
                 return i;
         return n;
     }
-    SPiece Before(size_t at) const { return {p, at}; }
-    SPiece After(size_t at) const { return {p + at + 1, n - at - 1}; }
+    SPiece Before(size_t at) const { return {p, at, single}; }
+    SPiece After(size_t at) const { return {p + at + 1, n - at - 1, single}; }
     void TrimLeft() {
         while (n > 0 && mbcs::IsSpace(static_cast<unsigned char>(*p))) {
             ++p;
@@ -101,6 +116,11 @@ struct SPiece {
     }
     // A blank after a lead byte counts as its second byte.
     void TrimRight() {
+        if (single) {
+            while (n > 0 && mbcs::IsSpace(static_cast<unsigned char>(p[n - 1])))
+                --n;
+            return;
+        }
         size_t keep = 0;
         for (size_t i = 0; i < n;) {
             const size_t len = mbcs::CharLen(p, i, n);
@@ -280,6 +300,7 @@ int DecodeRecordLine(const CString& line, uint32_t tag, IUnscrambler& unscramble
 
     SPiece text = PieceOf(line);
     text.TrimLeft();
+    text.CheckSingle();
     if (text.n < 6)
         return hidden(0);
     int transport = -1;
