@@ -135,12 +135,12 @@ void Put32(std::vector<uint8_t>& v, int32_t value) {
         v.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
 }
 
-// Feeds bytes in pieces of the size a socket read gives; returns the pixels updated.
-long long FeedAll(CClientSession& session, const std::vector<uint8_t>& bytes, size_t from) {
+// Feeds bytes [from, to) in pieces of the size a socket read gives; returns the pixels updated.
+long long FeedAll(CClientSession& session, const std::vector<uint8_t>& bytes, size_t from, size_t to) {
     long long pixels = 0;
     const size_t piece = 65536;
-    for (size_t at = from; at < bytes.size(); at += piece) {
-        size_t n = bytes.size() - at < piece ? bytes.size() - at : piece;
+    for (size_t at = from; at < to; at += piece) {
+        size_t n = to - at < piece ? to - at : piece;
         session.Feed(bytes.data() + at, n);
         session.TakeOutput();
         for (const SEvent& e : session.TakeEvents())
@@ -160,7 +160,7 @@ int Decode(const char* figure, const char* name, int encoding, const char* path,
     int width = 0, height = 0;
     {
         CClientSession probe(Config(encoding), nullptr, nullptr);
-        FeedAll(probe, stream, 0);
+        FeedAll(probe, stream, 0, stream.size());
         if (probe.HasFailed()) {
             bench::Note(std::string(figure) + " " + name + ": the recording does not decode");
             return 1;
@@ -193,11 +193,10 @@ int Decode(const char* figure, const char* name, int encoding, const char* path,
         [&] {
             delete session;
             session = new CClientSession(Config(encoding), nullptr, nullptr);
-            if (timedFrom)
-                FeedAll(*session, std::vector<uint8_t>(stream.begin(), stream.begin() + timedFrom), 0);
+            // The recording before the copies sets the screen up; only the copies are timed.
+            FeedAll(*session, stream, 0, timedFrom);
             double start = bench::Now();
-            pixels = timedFrom ? FeedAll(*session, std::vector<uint8_t>(stream.begin(), stream.end()), timedFrom)
-                               : FeedAll(*session, stream, 0);
+            pixels = FeedAll(*session, stream, timedFrom, stream.size());
             return bench::Now() - start;
         },
         [&] {

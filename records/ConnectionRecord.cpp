@@ -1,5 +1,8 @@
 #include "records/ConnectionRecord.h"
 
+#include <cstring>
+#include <string>
+
 #include "framework/Mbcs.h"
 
 namespace {
@@ -74,6 +77,82 @@ bool AllInScrambleRange(const CString& text) {
     return true;
 }
 
+// A piece of a line, read in place. The operations below do on a piece what the CString ones
+// do on a copy of it, byte for byte.
+struct SPiece {
+    const char* p = nullptr;
+    size_t n = 0;
+    bool single = false; // no lead byte in it: every byte is a character
+
+    // Notes whether the piece holds a lead byte (the pieces taken from it inherit this).
+    void CheckSingle() {
+        single = true;
+        for (size_t i = 0; i < n; ++i)
+            if (mbcs::IsLeadByte(static_cast<unsigned char>(p[i]))) {
+                single = false;
+                return;
+            }
+    }
+
+    CString Text() const { return CString(std::string(p, n)); }
+    // Where ch stands at a character boundary (counted from this piece's start), or n.
+    size_t Find(char ch) const {
+        if (single) {
+            const void* at = std::memchr(p, ch, n);
+            return at ? static_cast<size_t>(static_cast<const char*>(at) - p) : n;
+        }
+        for (size_t i = 0; i < n; i += mbcs::CharLen(p, i, n))
+            if (p[i] == ch)
+                return i;
+        return n;
+    }
+    SPiece Before(size_t at) const { return {p, at, single}; }
+    SPiece After(size_t at) const { return {p + at + 1, n - at - 1, single}; }
+    void TrimLeft() {
+        while (n > 0 && mbcs::IsSpace(static_cast<unsigned char>(*p))) {
+            ++p;
+            --n;
+        }
+    }
+    // A blank after a lead byte counts as its second byte.
+    void TrimRight() {
+        if (single) {
+            while (n > 0 && mbcs::IsSpace(static_cast<unsigned char>(p[n - 1])))
+                --n;
+            return;
+        }
+        size_t keep = 0;
+        for (size_t i = 0; i < n;) {
+            const size_t len = mbcs::CharLen(p, i, n);
+            if (len > 1 || !mbcs::IsSpace(static_cast<unsigned char>(p[i])))
+                keep = i + len;
+            i += len;
+        }
+        n = keep;
+    }
+    void Trim() {
+        TrimRight();
+        TrimLeft();
+    }
+    void TrimAndUnquote() {
+        Trim();
+        if (n > 0 && p[n - 1] == '"')
+            --n;
+        if (n > 0 && p[0] == '"') {
+            ++p;
+            --n;
+        }
+    }
+    bool Is(const char* word) const {
+        const size_t m = std::strlen(word);
+        return m == n && std::memcmp(p, word, n) == 0;
+    }
+};
+
+// The plain bytes of a stored field whose checksum holds, written to plain when given; 0
+// otherwise.
+int UnscrambleChecked(SPiece in, std::string* plain);
+
 } // namespace
 
 CString RecordTagText(uint32_t tag, const CString& host) {
@@ -141,25 +220,29 @@ const CInverseTable& InverseTable() {
     return table;
 }
 
-// The plain text of a stored field whose checksum holds; 0 otherwise.
-int UnscrambleChecked(const CString& in, std::string& plain) {
-    if (in.GetLength() < 2)
+int UnscrambleChecked(SPiece in, std::string* plain) {
+    if (in.n < 2)
         return 0;
     const CInverseTable& inverse = InverseTable();
-    plain.clear();
-    plain.reserve(in.Str().size());
-    for (char ch : in.Str()) {
-        int j = inverse.plain[static_cast<unsigned char>(ch)];
+    if (plain)
+        plain->resize(in.n);
+    unsigned sum = 0;
+    int written = 0;
+    for (size_t i = 0; i < in.n; ++i) {
+        const int j = inverse.plain[static_cast<unsigned char>(in.p[i])];
         if (j < 0)
             return 0;
-        plain += static_cast<char>(j);
+        if (plain)
+            (*plain)[i] = static_cast<char>(j);
+        if (i >= 2)
+            sum += static_cast<unsigned>(j);
+        else
+            written = written * 10 + (j - 48);
     }
-    unsigned sum = 0;
-    for (size_t i = 2; i < plain.size(); ++i)
-        sum += static_cast<unsigned char>(plain[i]);
-    int written = (static_cast<unsigned char>(plain[0]) - 48) * 10 + (static_cast<unsigned char>(plain[1]) - 48);
     return written == static_cast<int>(sum % 100);
 }
+
+SPiece PieceOf(const CString& text) { return {text.Str().data(), text.Str().size()}; }
 
 } // namespace
 
@@ -167,10 +250,7 @@ int PlainByteOf(unsigned char b) {
     return InverseTable().plain[b];
 }
 
-int MayBeScrambledField(const CString& in) {
-    std::string plain;
-    return UnscrambleChecked(in, plain);
-}
+int MayBeScrambledField(const CString& in) { return UnscrambleChecked(PieceOf(in), nullptr); }
 
 CString ScrambleChecksum(const CString& text) {
     unsigned sum = 0;
@@ -183,13 +263,16 @@ CString ScrambleChecksum(const CString& text) {
 
 int UnscrambleFieldForKey(const CString& in, const CString& addressKey, CString& out) {
     std::string plain;
-    if (!UnscrambleChecked(in, plain))
+    if (!UnscrambleChecked(PieceOf(in), &plain))
         return 0;
-    CString rest(plain.substr(2));
-    int keyLength = addressKey.GetLength();
-    if (rest.GetLength() < keyLength || rest.Left(keyLength).CompareNoCase(addressKey) != 0)
+    // What follows the checksum: the key, then the text.
+    const char* rest = plain.data() + 2;
+    const size_t restLength = plain.size() - 2;
+    const size_t keyLength = addressKey.Str().size();
+    if (restLength < keyLength ||
+        mbcs::CompareNoCase(rest, keyLength, addressKey.GetString(), std::strlen(addressKey.GetString())) != 0)
         return 0;
-    out = rest.Mid(keyLength);
+    out = CString(std::string(rest + keyLength, restLength - keyLength));
     return 1;
 }
 
@@ -207,45 +290,70 @@ int ScrambleFieldForKey(const CString& text, const CString& addressKey, CString&
 }
 
 int DecodeRecordLine(const CString& line, uint32_t tag, IUnscrambler& unscrambler, ConnectionRecord& record) {
+    // The line is read in place; only the fields kept become strings.
     record.host.Empty();
-    record.password = kHiddenPassword;
     record.quality = 3;
+    auto hidden = [&record](int result) {
+        record.password = kHiddenPassword;
+        return result;
+    };
 
-    CString text = line;
+    SPiece text = PieceOf(line);
     text.TrimLeft();
-    int transport = TransportOfWord(text);
+    text.CheckSingle();
+    if (text.n < 6)
+        return hidden(0);
+    int transport = -1;
+    if (mbcs::CompareNoCase(text.p, 6, "Datagr", 6) == 0)
+        transport = 0;
+    else if (mbcs::CompareNoCase(text.p, 6, "Stream", 6) == 0)
+        transport = 1;
     if (transport < 0)
-        return 0;
+        return hidden(0);
     record.transport = transport;
 
-    CString word, rest;
-    if (SplitAtComma(text, word, rest))
-        text = rest;
-    if (text.IsEmpty() || text.Find(',') < 0)
-        return 1; // no host: the caller skips the record
+    size_t comma = text.Find(',');
+    if (comma == text.n)
+        return hidden(1); // no host: the caller skips the record
+    text = text.After(comma);
+    comma = text.Find(',');
+    if (text.n == 0 || comma == text.n)
+        return hidden(1);
 
-    CString host, remainder;
-    SplitAtComma(text, host, remainder);
-    host = TrimAndUnquote(host);
+    SPiece host = text.Before(comma);
+    host.TrimAndUnquote();
+    const SPiece remainder = text.After(comma);
+    const size_t secretEnd = remainder.Find(',');
+    SPiece secret = remainder.Before(secretEnd);
+    SPiece qualityWord;
+    if (secretEnd < remainder.n) {
+        qualityWord = remainder.After(secretEnd);
+        qualityWord.TrimAndUnquote();
+    }
+    if (host.n == 0)
+        return hidden(1);
+    record.host = host.Text();
+    secret.TrimAndUnquote();
 
-    CString secret, qualityWord;
-    if (SplitAtComma(remainder, secret, qualityWord))
-        qualityWord = TrimAndUnquote(qualityWord);
-    secret.Trim();
-    record.host = host;
-    if (host.IsEmpty())
-        return 1;
-    secret = TrimAndUnquote(secret);
-
+    // The unscrambler hears only of a field that may be scrambled.
     CString unscrambled;
-    if (unscrambler.UnscrambleField(secret, unscrambled))
-        secret = unscrambled;
+    if (UnscrambleChecked(secret, nullptr) && unscrambler.UnscrambleField(secret.Text(), unscrambled))
+        secret = PieceOf(unscrambled);
 
-    CString tagText = RecordTagText(tag, host);
-    if (secret.GetLength() < tagText.GetLength() || secret.Left(tagText.GetLength()) != tagText)
-        return 0;
-    record.password = secret.Mid(tagText.GetLength());
-    record.quality = QualityOfWord(qualityWord);
+    // The record tag: the counter in eight upper-case hexadecimal digits, then the host.
+    char counter[8];
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int i = 0; i < 8; ++i)
+        counter[i] = kHex[(tag >> (28 - 4 * i)) & 15];
+    // The host as text ends at a zero byte.
+    const void* zero = std::memchr(host.p, 0, host.n);
+    const size_t hostLength = zero ? static_cast<size_t>(static_cast<const char*>(zero) - host.p) : host.n;
+    const size_t tagLength = 8 + hostLength;
+    if (secret.n < tagLength || std::memcmp(secret.p, counter, 8) != 0 ||
+        std::memcmp(secret.p + 8, host.p, hostLength) != 0)
+        return hidden(0);
+    record.password = CString(std::string(secret.p + tagLength, secret.n - tagLength));
+    record.quality = qualityWord.Is("HI") ? 0 : qualityWord.Is("MID") ? 1 : qualityWord.Is("LOW") ? 2 : 3;
     return 1;
 }
 

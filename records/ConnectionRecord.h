@@ -57,7 +57,8 @@ int UnscrambleFieldForKey(const CString& in, const CString& addressKey, CString&
 // text lies outside 32-127 (no stored form exists); out is then untouched.
 int ScrambleFieldForKey(const CString& text, const CString& addressKey, CString& out);
 
-// Tries to unscramble a secret; the reader passes its own address-key look-up here.
+// Tries to unscramble a secret; the reader passes its own address-key look-up here. It is
+// asked only about fields for which MayBeScrambledField is 1.
 class IUnscrambler {
 public:
     virtual int UnscrambleField(const CString& in, CString& out) = 0;

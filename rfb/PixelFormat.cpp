@@ -1,5 +1,10 @@
 #include "rfb/PixelFormat.h"
 
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace nxrfb {
 
 namespace {
@@ -20,6 +25,81 @@ uint32_t Scale(uint32_t v, uint32_t max) {
     if (max == 255)
         return v;
     return (v * 255 + max / 2) / max;
+}
+
+uint32_t Load32Le(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v; // both our targets are little-endian
+}
+
+// 0x00RRGGBB on the wire, little-endian: the bytes are ours but for the fourth.
+void RowOurs(const CPixelConverter&, const uint8_t* p, uint32_t* out, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 4 <= n; i += 4, p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(v, mask));
+    }
+#endif
+    for (; i < n; ++i, p += 4)
+        out[i] = Load32Le(p) & 0x00FFFFFFu;
+}
+
+// Any other format, with the loading fixed per width and byte order.
+template <int Bpp, bool Big> uint32_t LoadAs(const uint8_t* p) {
+    if (Bpp == 1)
+        return p[0];
+    if (Bpp == 2)
+        return Big ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
+    if (Big)
+        return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+               static_cast<uint32_t>(p[2]) << 8 | p[3];
+    return Load32Le(p);
+}
+
+template <int Bpp, bool Big> void RowAny(const CPixelConverter& pf, const uint8_t* p, uint32_t* out, int n) {
+    for (int i = 0; i < n; ++i, p += Bpp)
+        out[i] = pf.ToRgb(LoadAs<Bpp, Big>(p));
+}
+
+// ZRLE's three low bytes of 0x00RRGGBB: four-byte loads but for the last pixel, which may end
+// the data.
+void CpixelRowOurs(const CPixelConverter&, const uint8_t* p, uint32_t* out, int n) {
+    int i = 0;
+    for (; i + 1 < n; ++i, p += 3)
+        out[i] = Load32Le(p) & 0x00FFFFFFu;
+    for (; i < n; ++i, p += 3)
+        out[i] = static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
+}
+
+void CpixelRowAny(const CPixelConverter& pf, const uint8_t* p, uint32_t* out, int n) {
+    for (int i = 0; i < n; ++i, p += 3)
+        out[i] = pf.ConvertCpixel(p);
+}
+
+// Tight's R, G, B.
+void TpixelRowThree(const CPixelConverter&, const uint8_t* p, uint32_t* out, int n) {
+    int i = 0;
+    for (; i + 1 < n; ++i, p += 3)
+        out[i] = __builtin_bswap32(Load32Le(p)) >> 8;
+    for (; i < n; ++i, p += 3)
+        out[i] = static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+}
+
+CPixelConverter::RowFn RowFor(const SPixelFormat& f) {
+    const bool eight = f.redMax == 255 && f.greenMax == 255 && f.blueMax == 255;
+    switch (f.bitsPerPixel) {
+    case 8:
+        return RowAny<1, false>;
+    case 16:
+        return f.bigEndian ? RowAny<2, true> : RowAny<2, false>;
+    default:
+        if (!f.bigEndian && eight && f.redShift == 16 && f.greenShift == 8 && f.blueShift == 0)
+            return RowOurs;
+        return f.bigEndian ? RowAny<4, true> : RowAny<4, false>;
+    }
 }
 
 } // namespace
@@ -95,6 +175,9 @@ SPixelFormat SPixelFormat::Rgb565() {
 
 CPixelConverter::CPixelConverter(const SPixelFormat& format)
     : m_format(format), m_bpp(format.bitsPerPixel / 8), m_cpixel(m_bpp), m_cpixelHigh(false), m_tpixel(m_bpp) {
+    m_row = RowFor(format);
+    m_cpixelRow = m_row;
+    m_tpixelRow = m_row;
     if (format.trueColour && format.bitsPerPixel == 32 && format.depth <= 24) {
         const uint32_t used = static_cast<uint32_t>(format.redMax) << format.redShift |
                               static_cast<uint32_t>(format.greenMax) << format.greenShift |
@@ -109,6 +192,14 @@ CPixelConverter::CPixelConverter(const SPixelFormat& format)
     if (format.trueColour && format.bitsPerPixel == 32 && format.depth == 24 && format.redMax == 255 &&
         format.greenMax == 255 && format.blueMax == 255)
         m_tpixel = 3;
+    if (m_cpixel == 3) {
+        const bool ours = !format.bigEndian && !m_cpixelHigh && format.redMax == 255 && format.greenMax == 255 &&
+                          format.blueMax == 255 && format.redShift == 16 && format.greenShift == 8 &&
+                          format.blueShift == 0;
+        m_cpixelRow = ours ? CpixelRowOurs : CpixelRowAny;
+    }
+    if (m_tpixel == 3)
+        m_tpixelRow = TpixelRowThree;
 }
 
 uint32_t CPixelConverter::Load(const uint8_t* p) const {

@@ -36,15 +36,25 @@ public:
     uint32_t Load(const uint8_t* p) const;
     uint32_t ToRgb(uint32_t value) const;
     uint32_t Convert(const uint8_t* p) const { return ToRgb(Load(p)); }
+    // n pixels of bpp bytes each into out, as Convert gives them one by one. The way is chosen
+    // once per format: a masked copy when the wire form is already ours.
+    void ConvertRow(const uint8_t* p, uint32_t* out, int n) const { m_row(*this, p, out, n); }
 
     // ZRLE's compressed pixel: 3 bytes instead of 4 when the colour fits in either end.
     int CpixelBytes() const { return m_cpixel; }
     uint32_t ConvertCpixel(const uint8_t* p) const;
+    void ConvertCpixelRow(const uint8_t* p, uint32_t* out, int n) const { m_cpixelRow(*this, p, out, n); }
     // Tight's pixel: 3 bytes R, G, B for 32 bits depth 24 with 8-bit channels.
     int TpixelBytes() const { return m_tpixel; }
     uint32_t ConvertTpixel(const uint8_t* p) const;
+    void ConvertTpixelRow(const uint8_t* p, uint32_t* out, int n) const { m_tpixelRow(*this, p, out, n); }
+
+    using RowFn = void (*)(const CPixelConverter&, const uint8_t*, uint32_t*, int);
 
 private:
+    RowFn m_row;
+    RowFn m_cpixelRow;
+    RowFn m_tpixelRow;
     SPixelFormat m_format;
     int m_bpp;
     int m_cpixel;

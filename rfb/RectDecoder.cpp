@@ -1,5 +1,6 @@
 #include "rfb/RectDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -147,9 +148,7 @@ EDecode CRectDecoder::SState::Raw(CByteReader& in, const CPixelConverter& pf, co
         const uint8_t* p;
         if (!in.Bytes(rowBytes, p))
             return EDecode::More;
-        uint32_t* out = fb.Row(rect.y + row) + rect.x;
-        for (int i = 0; i < rect.w; ++i, p += bpp)
-            out[i] = pf.Convert(p);
+        pf.ConvertRow(p, fb.Row(rect.y + row) + rect.x, rect.w);
         ++row;
     }
     return EDecode::Done;
@@ -225,11 +224,8 @@ EDecode CRectDecoder::SState::Hextile(CByteReader& in, const CPixelConverter& pf
                 in.Rewind(start);
                 return EDecode::More;
             }
-            for (int r = 0; r < th; ++r) {
-                uint32_t* out = fb.Row(oy + r) + ox;
-                for (int i = 0; i < tw; ++i, p += bpp)
-                    out[i] = pf.Convert(p);
-            }
+            for (int r = 0; r < th; ++r, p += static_cast<size_t>(tw) * bpp)
+                pf.ConvertRow(p, fb.Row(oy + r) + ox, tw);
         } else {
             size_t need = 0;
             if (mask & kHexBackground)
@@ -355,11 +351,8 @@ bool CRectDecoder::SState::ZrleTile(const CPixelConverter& pf, const CFramebuffe
         if (!zrle.Read(scratch.data(), scratch.size()))
             return false;
         const uint8_t* p = scratch.data();
-        for (int r = 0; r < th; ++r) {
-            uint32_t* out = fb.Row(oy + r) + ox;
-            for (int i = 0; i < tw; ++i, p += cpp)
-                out[i] = pf.ConvertCpixel(p);
-        }
+        for (int r = 0; r < th; ++r, p += static_cast<size_t>(tw) * cpp)
+            pf.ConvertCpixelRow(p, fb.Row(oy + r) + ox, tw);
         return true;
     }
     if (sub == 1) {
@@ -370,18 +363,23 @@ bool CRectDecoder::SState::ZrleTile(const CPixelConverter& pf, const CFramebuffe
     }
     if (sub <= 16) {
         const int bits = paletteSize == 2 ? 1 : paletteSize <= 4 ? 2 : 4;
+        const int perByte = 8 / bits;
+        const unsigned indexMask = (1u << bits) - 1;
         const size_t rowBytes = (static_cast<size_t>(tw) * bits + 7) / 8;
         uint8_t packed[kZrleSide / 2 * 4];
         for (int r = 0; r < th; ++r) {
             if (!zrle.Read(packed, rowBytes))
                 return false;
             uint32_t* out = fb.Row(oy + r) + ox;
-            for (int i = 0; i < tw; ++i) {
-                const int bit = i * bits;
-                const int index = (packed[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
-                if (index >= paletteSize)
-                    return false;
-                out[i] = palette[index];
+            // Each byte's indices from its high bits down.
+            for (int i = 0, b = 0; i < tw; ++b) {
+                const unsigned byte = packed[b];
+                for (int k = 0, shift = 8 - bits; k < perByte && i < tw; ++k, ++i, shift -= bits) {
+                    const unsigned index = (byte >> shift) & indexMask;
+                    if (index >= static_cast<unsigned>(paletteSize))
+                        return false;
+                    out[i] = palette[index];
+                }
             }
         }
         return true;
@@ -407,8 +405,16 @@ bool CRectDecoder::SState::ZrleTile(const CPixelConverter& pf, const CFramebuffe
             if ((index & 0x80) && !ReadRunLength(zrle, area - done, run))
                 return false;
         }
-        for (int k = 0; k < run; ++k, ++done)
-            fb.Row(oy + done / tw)[ox + done % tw] = colour;
+        // The run as spans of rows.
+        int r = done / tw, c = done % tw;
+        done += run;
+        while (run > 0) {
+            const int span = tw - c < run ? tw - c : run;
+            std::fill_n(fb.Row(oy + r) + ox + c, span, colour);
+            run -= span;
+            c = 0;
+            ++r;
+        }
     }
     return true;
 }
@@ -517,16 +523,37 @@ EDecode CRectDecoder::SState::Tight(CByteReader& in, const CPixelConverter& pf, 
         uint32_t* out = fb.Row(rect.y + r) + rect.x;
         const uint8_t* p = scratch.data();
         if (filter == 0) {
-            for (size_t i = 0; i < w; ++i, p += tpp)
-                out[i] = pf.ConvertTpixel(p);
+            pf.ConvertTpixelRow(p, out, static_cast<int>(w));
+        } else if (filter == 1 && paletteSize == 2) {
+            for (size_t i = 0; i < w; ++i)
+                out[i] = palette[(p[i / 8] >> (7 - i % 8)) & 1];
         } else if (filter == 1) {
             for (size_t i = 0; i < w; ++i) {
-                const int index = paletteSize == 2 ? (p[i / 8] >> (7 - i % 8)) & 1 : p[i];
+                const int index = p[i];
                 if (index >= paletteSize) {
                     ok = false;
                     break;
                 }
                 out[i] = palette[index];
+            }
+        } else if (three) {
+            // Three 8-bit channels: the same prediction without the per-format masks.
+            uint32_t* above = pixels.data() + (r % 2) * (w + 1) * 3;
+            uint32_t* here = pixels.data() + ((r + 1) % 2) * (w + 1) * 3;
+            if (r == 0)
+                std::memset(above, 0, (w + 1) * 3 * sizeof(uint32_t));
+            here[0] = here[1] = here[2] = 0;
+            for (size_t i = 0; i < w; ++i, p += 3) {
+                uint32_t value = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int predicted = static_cast<int>(above[(i + 1) * 3 + c]) + static_cast<int>(here[i * 3 + c]) -
+                                          static_cast<int>(above[i * 3 + c]);
+                    const uint32_t pr = predicted < 0 ? 0 : predicted > 255 ? 255 : predicted;
+                    const uint32_t v = (pr + p[c]) & 255;
+                    here[(i + 1) * 3 + c] = v;
+                    value = value << 8 | v;
+                }
+                out[i] = value;
             }
         } else {
             // Two rows of channel values, each with a zero column at the left.

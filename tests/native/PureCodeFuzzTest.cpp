@@ -142,6 +142,109 @@ TEST(PureCodeFuzz, RecordsRoundTripAndArbitraryLinesNeverFault) {
     }
 }
 
+namespace {
+
+// The record decoder as it was written with string copies, kept here to hold the in-place
+// decoder to the same results.
+bool SplitAtCommaCopy(const CString& text, CString& before, CString& after) {
+    int comma = text.Find(',');
+    if (comma < 0) {
+        before = text;
+        after.Empty();
+        return false;
+    }
+    before = text.Left(comma);
+    after = text.Mid(comma + 1);
+    return true;
+}
+
+int DecodeRecordLineCopy(const CString& line, uint32_t tag, IUnscrambler& unscrambler, ConnectionRecord& record) {
+    record.host.Empty();
+    record.password = "********************";
+    record.quality = 3;
+    CString text = line;
+    text.TrimLeft();
+    int transport = TransportOfWord(text);
+    if (transport < 0)
+        return 0;
+    record.transport = transport;
+    CString word, rest;
+    if (SplitAtCommaCopy(text, word, rest))
+        text = rest;
+    if (text.IsEmpty() || text.Find(',') < 0)
+        return 1;
+    CString host, remainder;
+    SplitAtCommaCopy(text, host, remainder);
+    host = TrimAndUnquote(host);
+    CString secret, qualityWord;
+    if (SplitAtCommaCopy(remainder, secret, qualityWord))
+        qualityWord = TrimAndUnquote(qualityWord);
+    secret.Trim();
+    record.host = host;
+    if (host.IsEmpty())
+        return 1;
+    secret = TrimAndUnquote(secret);
+    CString unscrambled;
+    if (unscrambler.UnscrambleField(secret, unscrambled))
+        secret = unscrambled;
+    CString tagText = RecordTagText(tag, host);
+    if (secret.GetLength() < tagText.GetLength() || secret.Left(tagText.GetLength()) != tagText)
+        return 0;
+    record.password = secret.Mid(tagText.GetLength());
+    record.quality = QualityOfWord(qualityWord);
+    return 1;
+}
+
+} // namespace
+
+// Lines made of pieces of valid records (words in any case, blanks and quotes around fields,
+// double-byte characters, zero bytes, tags right and wrong, both forms) and arbitrary bytes:
+// the in-place decoder gives what the copying one gave, return value and every field.
+TEST(PureCodeFuzz, InPlaceRecordDecodingMatchesTheCopyingDecoder) {
+    std::mt19937 rng(7);
+    const CString key = "192P168P0P10";
+    CKeyUnscrambler unscrambler(key);
+    const char* const words[] = {"Datagram", "stream", "STREAMS", "Datagr", "Strea", "  Stream", "\tDatagram", ""};
+    const char* const blanks[] = {"", " ", "\t", " \r ", "\x81 ", "\"", "\" ", " \""};
+    const char* const hosts[] = {"pc1", "192.168.0.2", "\x83\x5C\x83\x5C", "a\x81", "", "h\0st", "\x81,x"};
+    const char* const qualities[] = {"HI", "MID", "LOW", "hi", " \"LOW\" ", "MID,HI", ""};
+    std::uniform_int_distribution<int> pick(0, 1 << 20);
+    auto any = [&](auto& list) { return std::string(list[pick(rng) % (sizeof list / sizeof list[0])]); };
+    uint32_t tag = NextRecordTag(kRecordTagSeed);
+    int decoded = 0;
+    for (int i = 0; i < 20000; ++i, tag = NextRecordTag(tag)) {
+        std::string line;
+        if (i % 5 == 4) {
+            line = RandomBytes(rng, 50);
+        } else {
+            const std::string host = any(hosts);
+            const uint32_t lineTag = pick(rng) % 4 ? tag : tag + 3;
+            CString secret = RecordTagText(lineTag, CString(host)) + CString(RandomBytes(rng, 6));
+            if (pick(rng) % 2) {
+                CString stored;
+                if (ScrambleFieldForKey(secret, pick(rng) % 4 ? key : CString("10P0P168P192"), stored))
+                    secret = stored;
+            }
+            line = any(words) + any(blanks) + "," + any(blanks) + host + any(blanks);
+            if (pick(rng) % 8)
+                line += "," + any(blanks) + secret.Str() + any(blanks);
+            if (pick(rng) % 2)
+                line += "," + any(blanks) + any(qualities) + any(blanks);
+        }
+        ConnectionRecord fast, copy;
+        fast.transport = copy.transport = pick(rng) % 3;
+        const int a = DecodeRecordLine(CString(line), tag, unscrambler, fast);
+        const int b = DecodeRecordLineCopy(CString(line), tag, unscrambler, copy);
+        ASSERT_EQ(a, b) << "line " << i;
+        ASSERT_EQ(fast.host, copy.host) << "line " << i;
+        ASSERT_EQ(fast.password, copy.password) << "line " << i;
+        ASSERT_EQ(fast.transport, copy.transport) << "line " << i;
+        ASSERT_EQ(fast.quality, copy.quality) << "line " << i;
+        decoded += a == 1 && !fast.host.IsEmpty() && fast.password.Str() != "********************";
+    }
+    EXPECT_GT(decoded, 1000) << "the lines reach the tag comparison often enough";
+}
+
 TEST(PureCodeFuzz, DialogTemplatesTruncatedOrCorruptedAreRefusedOrSplitWithinBounds) {
     // A DLGTEMPLATEEX with a font, one class-id control and one button.
     std::vector<uint8_t> t;
