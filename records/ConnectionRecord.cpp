@@ -335,7 +335,10 @@ int DecodeRecordLine(const CString& line, uint32_t tag, IUnscrambler& unscramble
     record.host = host.Text();
     secret.TrimAndUnquote();
 
-    // The unscrambler hears only of a field that may be scrambled.
+    // The unscrambler hears only of a field that may be scrambled. A plain secret can happen to
+    // read as a scrambled one too (a short key makes that likely): when the unscrambled text
+    // does not carry the record tag but the stored one does, the stored one is the secret.
+    const SPiece stored = secret;
     CString unscrambled;
     if (UnscrambleChecked(secret, nullptr) && unscrambler.UnscrambleField(secret.Text(), unscrambled))
         secret = PieceOf(unscrambled);
@@ -349,9 +352,14 @@ int DecodeRecordLine(const CString& line, uint32_t tag, IUnscrambler& unscramble
     const void* zero = std::memchr(host.p, 0, host.n);
     const size_t hostLength = zero ? static_cast<size_t>(static_cast<const char*>(zero) - host.p) : host.n;
     const size_t tagLength = 8 + hostLength;
-    if (secret.n < tagLength || std::memcmp(secret.p, counter, 8) != 0 ||
-        std::memcmp(secret.p + 8, host.p, hostLength) != 0)
-        return hidden(0);
+    auto carriesTag = [&](const SPiece& s) {
+        return s.n >= tagLength && std::memcmp(s.p, counter, 8) == 0 && std::memcmp(s.p + 8, host.p, hostLength) == 0;
+    };
+    if (!carriesTag(secret)) {
+        if (secret.p == stored.p || !carriesTag(stored))
+            return hidden(0);
+        secret = stored;
+    }
     record.password = CString(std::string(secret.p + tagLength, secret.n - tagLength));
     record.quality = qualityWord.Is("HI") ? 0 : qualityWord.Is("MID") ? 1 : qualityWord.Is("LOW") ? 2 : 3;
     return 1;
