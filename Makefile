@@ -23,7 +23,7 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: check-layers build native-test fuzz-smoke
+test: check-layers check-format build native-test fuzz-smoke
 	@tools/with-wine --xvfb tools/run-tests $(BUILD)
 	@$(MAKE) --no-print-directory dist-test
 	@echo "make test: retries: $$(cat $(BUILD)/test-retries 2>/dev/null || echo 0) (test runs whose Wine process printed nothing)"

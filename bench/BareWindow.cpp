@@ -21,8 +21,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     wc.lpszClassName = L"NerixBenchBare";
     if (!::RegisterClassW(&wc))
         return 1;
-    HWND hwnd = ::CreateWindowW(L"NerixBenchBare", L"bare", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 640,
-                                480, nullptr, nullptr, instance, nullptr);
+    HWND hwnd = ::CreateWindowW(L"NerixBenchBare", L"bare", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480,
+                                nullptr, nullptr, instance, nullptr);
     if (!hwnd)
         return 1;
     ::ShowWindow(hwnd, show);

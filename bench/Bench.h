@@ -50,8 +50,7 @@ inline double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-inline Result Summarise(const std::vector<double>& ratios, const std::vector<double>& a,
-                        const std::vector<double>& b) {
+inline Result Summarise(const std::vector<double>& ratios, const std::vector<double>& a, const std::vector<double>& b) {
     Result r;
     if (ratios.empty())
         return r;

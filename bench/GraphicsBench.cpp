@@ -61,8 +61,8 @@ Gdiplus::Bitmap* Wrap(CDibBitmap& bitmap) {
     bool topDown = info->bmiHeader.biHeight < 0;
     // GDI+ takes the first row as the top: a bottom-up DIB is given from its last row upwards.
     BYTE* first = topDown ? bits : bits + static_cast<size_t>(stride) * (h - 1);
-    return new Gdiplus::Bitmap(w, h, topDown ? stride : -stride,
-                               bpp == 32 ? PixelFormat32bppRGB : PixelFormat24bppRGB, first);
+    return new Gdiplus::Bitmap(w, h, topDown ? stride : -stride, bpp == 32 ? PixelFormat32bppRGB : PixelFormat24bppRGB,
+                               first);
 }
 
 void EffectFigures() {
@@ -83,34 +83,30 @@ void EffectFigures() {
             Gdiplus::Graphics graphics(gTarget);
             graphics.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
             graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-            bench::Result rotate = bench::Compare(
-                [&] { target.RotateFrom(&source, 0, 0, side, side, 0, 0, 30, nullptr); },
-                [&] {
-                    graphics.ResetTransform();
-                    graphics.TranslateTransform(side * 0.7f, side * 0.7f);
-                    graphics.RotateTransform(30);
-                    graphics.TranslateTransform(-side * 0.5f, -side * 0.5f);
-                    graphics.DrawImage(gSource, 0, 0, side, side);
-                    graphics.Flush(Gdiplus::FlushIntentionSync);
-                });
+            bench::Result rotate =
+                bench::Compare([&] { target.RotateFrom(&source, 0, 0, side, side, 0, 0, 30, nullptr); },
+                               [&] {
+                                   graphics.ResetTransform();
+                                   graphics.TranslateTransform(side * 0.7f, side * 0.7f);
+                                   graphics.RotateTransform(30);
+                                   graphics.TranslateTransform(-side * 0.5f, -side * 0.5f);
+                                   graphics.DrawImage(gSource, 0, 0, side, side);
+                                   graphics.Flush(Gdiplus::FlushIntentionSync);
+                               });
             bench::Report("B6", "RotateFrom 30 deg / GDI+ bilinear rotation", Side(side, side, bpp), rotate, "<= 1");
             bench::Note(bench::Ms(rotate));
 
-            Gdiplus::ColorMatrix matrix = {{{0.5f, 0, 0, 0, 0},
-                                            {0, 0.5f, 0, 0, 0},
-                                            {0, 0, 0.5f, 0, 0},
-                                            {0, 0, 0, 0.5f, 0},
-                                            {0, 0, 0, 0, 1}}};
+            Gdiplus::ColorMatrix matrix = {
+                {{0.5f, 0, 0, 0, 0}, {0, 0.5f, 0, 0, 0}, {0, 0, 0.5f, 0, 0}, {0, 0, 0, 0.5f, 0}, {0, 0, 0, 0, 1}}};
             Gdiplus::ImageAttributes attributes;
             attributes.SetColorMatrix(&matrix);
-            bench::Result shade = bench::Compare(
-                [&] { target.ShadeFrom(&shadeMap, 0, 0, side, side, 0, 0); },
-                [&] {
-                    graphics.ResetTransform();
-                    graphics.DrawImage(gSource, Gdiplus::Rect(0, 0, side, side), 0, 0, side, side,
-                                       Gdiplus::UnitPixel, &attributes);
-                    graphics.Flush(Gdiplus::FlushIntentionSync);
-                });
+            bench::Result shade = bench::Compare([&] { target.ShadeFrom(&shadeMap, 0, 0, side, side, 0, 0); },
+                                                 [&] {
+                                                     graphics.ResetTransform();
+                                                     graphics.DrawImage(gSource, Gdiplus::Rect(0, 0, side, side), 0, 0,
+                                                                        side, side, Gdiplus::UnitPixel, &attributes);
+                                                     graphics.Flush(Gdiplus::FlushIntentionSync);
+                                                 });
             bench::Report("B6", "ShadeFrom / GDI+ colour-matrix blend", Side(side, side, bpp), shade, "<= 1");
             bench::Note(bench::Ms(shade));
         }

@@ -28,7 +28,6 @@ inline constexpr GUID DIID_NerixViewerEvents = {
 inline constexpr GUID DIID_NerixListEvents = {
     0x99E10F4B, 0x45EB, 0x46AC, {0x98, 0x5B, 0x0A, 0x8C, 0xED, 0xA9, 0x46, 0x5A}};
 
-
 // Event dispatch ids (both controls). The double click is the stock DISPID_DBLCLICK (-601).
 enum : DISPID { NXEVENT_STATUSCHANGED = 1 };
 

@@ -165,8 +165,8 @@ ENetResult SendDatagram(const std::string& address, int port, const void* data, 
     BOOL broadcast = TRUE;
     if (target.ss_family == AF_INET)
         setsockopt(s.Get(), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&broadcast), sizeof(broadcast));
-    int sent = sendto(s.Get(), static_cast<const char*>(data), length, 0, reinterpret_cast<sockaddr*>(&target),
-                      targetLength);
+    int sent =
+        sendto(s.Get(), static_cast<const char*>(data), length, 0, reinterpret_cast<sockaddr*>(&target), targetLength);
     return sent == length ? ENetResult::Ok : ENetResult::Failed;
 }
 

@@ -110,8 +110,8 @@ void CRemoteWindow::FitToScreen() {
         w = work.right - work.left;
     if (h > work.bottom - work.top)
         h = work.bottom - work.top;
-    SetWindowPos(m_hwnd, nullptr, work.left + (work.right - work.left - w) / 2, work.top + (work.bottom - work.top - h) / 2,
-                 w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(m_hwnd, nullptr, work.left + (work.right - work.left - w) / 2,
+                 work.top + (work.bottom - work.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateScrollBars();
 }
 
@@ -124,7 +124,8 @@ void CRemoteWindow::UpdateScrollBars() {
     int maxY = height - client.bottom > 0 ? height - client.bottom : 0;
     m_originX = m_originX < maxX ? m_originX : maxX;
     m_originY = m_originY < maxY ? m_originY : maxY;
-    SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, width - 1, static_cast<UINT>(client.right), m_originX, 0};
+    SCROLLINFO si = {
+        sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, width - 1, static_cast<UINT>(client.right), m_originX, 0};
     SetScrollInfo(m_hwnd, SB_HORZ, &si, TRUE);
     si.nMax = height - 1;
     si.nPage = static_cast<UINT>(client.bottom);
@@ -221,7 +222,8 @@ void CRemoteWindow::RebuildCursor() {
     header.bV5AlphaMask = 0xFF000000;
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
-    HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP colour =
+        CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
     ReleaseDC(nullptr, screen);
     if (!colour)
         return;
@@ -419,7 +421,7 @@ LRESULT CRemoteWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         SetCapture(m_hwnd);
         m_buttons |= msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK   ? 1
                      : msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK ? 2
-                                                                         : 4;
+                                                                        : 4;
         Pointer(lParam);
         return 0;
     case WM_LBUTTONUP:

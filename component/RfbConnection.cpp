@@ -102,9 +102,9 @@ const wchar_t* EndReasonText(EEndReason reason) {
 }
 
 const char* EndReasonWord(EEndReason reason) {
-    static const char* const kWords[] = {"none",           "disconnected",   "host-not-found", "refused",
-                                         "auth-failed",    "unsupported-security", "protocol-error",
-                                         "timed-out",      "server-closed",  "not-loopback",   "bad-host"};
+    static const char* const kWords[] = {"none",          "disconnected",         "host-not-found", "refused",
+                                         "auth-failed",   "unsupported-security", "protocol-error", "timed-out",
+                                         "server-closed", "not-loopback",         "bad-host"};
     size_t i = static_cast<size_t>(reason);
     return i < sizeof(kWords) / sizeof(kWords[0]) ? kWords[i] : "none";
 }

@@ -48,7 +48,7 @@ struct SRfbParams {
     std::string password;
     int quality = 0;
     bool viewOnly = false;
-    int forceEncoding = -1;     // tests only
+    int forceEncoding = -1; // tests only
     DWORD handshakeTimeoutMs = 15000;
     size_t receiveChunk = 256 * 1024; // what one receive call may take at most
     int maxDesktopSide = 0;           // a lower bound on the desktop's sides than the core's, or 0
@@ -56,10 +56,10 @@ struct SRfbParams {
 
 struct SRfbNotice {
     enum EKind { Connected, Updated, Resized, Ended, Bell, CutText, Cursor, Name } kind = Updated;
-    RECT rect = {};             // Updated: the part of the screen that changed
-    std::string text;           // CutText: Latin-1; Name/Connected: the desktop name as sent
+    RECT rect = {};   // Updated: the part of the screen that changed
+    std::string text; // CutText: Latin-1; Name/Connected: the desktop name as sent
     EEndReason reason = EEndReason::None;
-    std::string serverReason;   // Ended: what the server said, if anything
+    std::string serverReason; // Ended: what the server said, if anything
 };
 
 // Implemented by the owner; called on the owner's thread only.
@@ -109,7 +109,7 @@ private:
     void Run();
     EEndReason Work();
     void Post(const SRfbNotice& notice); // under the lock
-    void Absorb(); // takes the session's events and output, under the lock
+    void Absorb();                       // takes the session's events and output, under the lock
 
     IRfbListener* m_listener;
     HWND m_window = nullptr;

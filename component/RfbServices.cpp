@@ -44,8 +44,8 @@ bool CCryptoDes::EncryptEcb(const uint8_t key[8], uint8_t block16[16]) {
     blob.size = 8;
     std::memcpy(blob.key, key, 8);
     CScopedHandle<CryptKeyTraits> desKey;
-    BOOL imported = CryptImportKey(provider.Get(), reinterpret_cast<const BYTE*>(&blob), sizeof(blob), 0, 0,
-                                   desKey.Receive());
+    BOOL imported =
+        CryptImportKey(provider.Get(), reinterpret_cast<const BYTE*>(&blob), sizeof(blob), 0, 0, desKey.Receive());
     SecureZeroMemory(&blob, sizeof(blob));
     if (!imported)
         return false;

@@ -88,8 +88,8 @@ void PaintFullSize(HDC dc, const RECT& client, const nxrfb::CFramebuffer& screen
         return;
     BITMAPINFO info = ScreenInfo(screen);
     // Rows are counted from the bottom of the source for SetDIBitsToDevice even when top-down.
-    SetDIBitsToDevice(dc, -originX, -originY, static_cast<DWORD>(screen.width), static_cast<DWORD>(screen.height), 0,
-                      0, 0, static_cast<UINT>(screen.height), screen.pixels, &info, DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, -originX, -originY, static_cast<DWORD>(screen.width), static_cast<DWORD>(screen.height), 0, 0,
+                      0, static_cast<UINT>(screen.height), screen.pixels, &info, DIB_RGB_COLORS);
 }
 
 } // namespace nxocx

@@ -7,16 +7,16 @@ namespace nxocx {
 
 struct STileGeometry {
     int columns = 1;
-    int tileWidth = 0;   // the whole tile, margins included
+    int tileWidth = 0; // the whole tile, margins included
     int tileHeight = 0;
     int screenHeight = 0; // the screen box inside the tile (its width is tileWidth - 2 * margin)
     int rowsShown = 1;    // whole rows that fit the height at once
     int rows = 0;         // rows of the whole list
 };
 
-constexpr int kTileMargin = 4;      // around each tile's contents
-constexpr int kTileTextBand = 36;   // two text lines under the screen
-constexpr int kTileMinWidth = 168;  // below this the grid pages instead of shrinking
+constexpr int kTileMargin = 4;     // around each tile's contents
+constexpr int kTileTextBand = 36;  // two text lines under the screen
+constexpr int kTileMinWidth = 168; // below this the grid pages instead of shrinking
 constexpr int kTileMaxWidth = 640;
 
 // The largest tiles that show all count items in width x height; when they would come out

@@ -2,9 +2,13 @@
 
 #include "framework/TextCodec.h"
 
-BOOL CCmdTarget::OnCmdMsg(UINT id, int code, CCmdUI* ui) { return OnCommandTable(id, code, ui); }
+BOOL CCmdTarget::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
+    return OnCommandTable(id, code, ui);
+}
 
-BOOL CCmdTarget::OnCommandTable(UINT, int, CCmdUI*) { return FALSE; }
+BOOL CCmdTarget::OnCommandTable(UINT, int, CCmdUI*) {
+    return FALSE;
+}
 
 void CCmdUI::Enable(BOOL on) {
     m_bEnabled = on;

@@ -30,8 +30,8 @@ public:
     UINT m_nIndex = 0;
     HMENU m_hMenu = nullptr; // for menu items
     BOOL m_bEnableChanged = FALSE;
-    BOOL m_bEnabled = TRUE;  // last value passed to Enable
-    int m_nCheck = -1;       // last value passed to SetCheck, -1 if none
+    BOOL m_bEnabled = TRUE; // last value passed to Enable
+    int m_nCheck = -1;      // last value passed to SetCheck, -1 if none
 };
 
 class CCmdTarget {
@@ -48,16 +48,20 @@ public:
 template <class T> struct CommandEntry {
     UINT first;
     UINT last;
-    void (T::*onCommand)();        // CN_COMMAND for first..last
-    void (T::*onRange)(UINT);      // CN_COMMAND with the identifier
-    void (T::*onUpdate)(CCmdUI*);  // CN_UPDATE_COMMAND_UI
+    void (T::*onCommand)();       // CN_COMMAND for first..last
+    void (T::*onRange)(UINT);     // CN_COMMAND with the identifier
+    void (T::*onUpdate)(CCmdUI*); // CN_UPDATE_COMMAND_UI
 };
 
-template <class T> CommandEntry<T> Command(UINT id, void (T::*fn)()) { return {id, id, fn, nullptr, nullptr}; }
+template <class T> CommandEntry<T> Command(UINT id, void (T::*fn)()) {
+    return {id, id, fn, nullptr, nullptr};
+}
 template <class T> CommandEntry<T> CommandRange(UINT first, UINT last, void (T::*fn)(UINT)) {
     return {first, last, nullptr, fn, nullptr};
 }
-template <class T> CommandEntry<T> UpdateUI(UINT id, void (T::*fn)(CCmdUI*)) { return {id, id, nullptr, nullptr, fn}; }
+template <class T> CommandEntry<T> UpdateUI(UINT id, void (T::*fn)(CCmdUI*)) {
+    return {id, id, nullptr, nullptr, fn};
+}
 
 template <class T, size_t N>
 BOOL DispatchCommand(T* self, const CommandEntry<T> (&table)[N], UINT id, int code, CCmdUI* ui) {

@@ -45,8 +45,7 @@ public:
     // `events` for a control that does not name one. Returns null on failure, with *result (if
     // given) the failing HRESULT and nothing left behind.
     static CControlSitePtr Create(HWND parent, REFCLSID clsid, UINT controlId, const RECT& rect, DWORD style,
-                                  IControlEventTarget* target, HRESULT* result = nullptr,
-                                  REFIID events = IID_NULL);
+                                  IControlEventTarget* target, HRESULT* result = nullptr, REFIID events = IID_NULL);
 
     UINT GetControlId() const { return m_controlId; }
     HWND GetControlWindow() const { return m_controlWindow; }

@@ -55,8 +55,8 @@ BOOL CreateDialogWindow(CWnd* wnd, UINT templateId, HWND parent) {
     t_pDlgInit = wnd;
     HWND hwnd = CreateDialogIndirectParamW(inst, dlgTemplate, parent, FirstMessageProc, 0);
     t_pDlgInit = nullptr;
-    BOOL failed = !hwnd || !wnd->m_hWnd || (dialog && dialog->m_bCreateFailed) ||
-                  FAILED(PendingTemplateControlsResult());
+    BOOL failed =
+        !hwnd || !wnd->m_hWnd || (dialog && dialog->m_bCreateFailed) || FAILED(PendingTemplateControlsResult());
     SetPendingTemplateControls(nullptr);
     if (!failed)
         return TRUE;
@@ -160,7 +160,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {
     CDataExchange dx(this, saveAndValidate);
@@ -168,7 +170,9 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
     return TRUE;
 }
 
-void CDialog::OnKickIdle() { SendMessage(WM_KICKIDLE, 0, 0); }
+void CDialog::OnKickIdle() {
+    SendMessage(WM_KICKIDLE, 0, 0);
+}
 
 BOOL CDialog::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (msg == WM_INITDIALOG) {

@@ -40,7 +40,9 @@ void CDocument::SetPathName(const char* path, BOOL addToRecent) {
         GetApp()->AddToRecentFileList(m_strPathName);
 }
 
-BOOL CDocument::SaveModified() { return TRUE; }
+BOOL CDocument::SaveModified() {
+    return TRUE;
+}
 
 BOOL CDocument::OnNewDocument() {
     DeleteContents();

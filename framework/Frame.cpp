@@ -21,8 +21,6 @@ constexpr UINT WM_HELP_MENU_DONE = WM_APP + 0x3F1;
 
 } // namespace
 
-
-
 thread_local CCreateContext* CFrameWnd::s_pCreateContext = nullptr;
 
 CFrameWnd::CFrameWnd() = default;
@@ -96,7 +94,9 @@ void CFrameWnd::AddBar(CFrameBar* bar) {
         m_bars.push_back(bar);
 }
 
-void CFrameWnd::RemoveBar(CFrameBar* bar) { m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end()); }
+void CFrameWnd::RemoveBar(CFrameBar* bar) {
+    m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
+}
 
 void CFrameWnd::RecalcLayout() {
     if (!m_hWnd)
@@ -186,7 +186,9 @@ CDocument* CFrameWnd::GetActiveDocument() {
     return view ? view->GetDocument() : nullptr;
 }
 
-void CFrameWnd::DestroyFrame() { DestroyWindow(); }
+void CFrameWnd::DestroyFrame() {
+    DestroyWindow();
+}
 
 void CFrameWnd::OnClose() {
     CWinApp* app = GetApp();
@@ -247,8 +249,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
 }
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable &&
-        !(GetStyle() & WS_CHILD)) {
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable && !(GetStyle() & WS_CHILD)) {
         if (TranslateAcceleratorW(m_hWnd, m_hAccelTable, msg))
             return TRUE;
     }

@@ -113,7 +113,7 @@ protected:
     static CString CommandPrompt(UINT id);
     BOOL m_bHelpMode = FALSE;
     BOOL m_bHelpMenuPending = FALSE; // help mode opened the menu bar
-    UINT m_nIDTracking = 0; // the menu item under the highlight, for F1
+    UINT m_nIDTracking = 0;          // the menu item under the highlight, for F1
     CView* CreateView(CCreateContext* context, UINT id);
     void UpdateMenuPopup(HMENU popup);
     HICON m_hIcon = nullptr;

@@ -79,7 +79,9 @@ void CMDIChildWnd::MDIActivate() {
         frame->MDIActivate(m_hWnd);
 }
 
-void CMDIChildWnd::DestroyFrame() { MDIDestroy(); }
+void CMDIChildWnd::DestroyFrame() {
+    MDIDestroy();
+}
 
 void CMDIChildWnd::MDIDestroy() {
     CMDIFrameWnd* frame = GetMDIFrame();
@@ -138,7 +140,9 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
             frame->OnUpdateFrameTitle(TRUE);
 }
 
-BOOL CMDIChildWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CMDIChildWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
 
 BOOL CMDIChildWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (msg) {

@@ -35,10 +35,10 @@ BOOL CMDIFrameWnd::OnCreateClient(CCreateContext*) {
     CLIENTCREATESTRUCT ccs = {};
     ccs.hWindowMenu = FindWindowPopup(m_hMenuDefault);
     ccs.idFirstChild = IDW_FIRST_MDICHILD;
-    m_hWndMDIClient = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
-                                      WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE | MDIS_ALLCHILDSTYLES, 0, 0, 0, 0,
-                                      m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDW_PANE_FIRST)),
-                                      GetModuleHandleW(nullptr), &ccs);
+    m_hWndMDIClient = CreateWindowExW(
+        WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
+        WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE | MDIS_ALLCHILDSTYLES, 0, 0, 0, 0, m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDW_PANE_FIRST)), GetModuleHandleW(nullptr), &ccs);
     m_hWndClient = m_hWndMDIClient;
     return m_hWndMDIClient != nullptr;
 }
@@ -51,13 +51,16 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
     if (!m_hWndMDIClient)
         return nullptr;
     BOOL max = FALSE;
-    HWND child = reinterpret_cast<HWND>(::SendMessageW(m_hWndMDIClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&max)));
+    HWND child =
+        reinterpret_cast<HWND>(::SendMessageW(m_hWndMDIClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&max)));
     if (maximized)
         *maximized = max;
     return dynamic_cast<CMDIChildWnd*>(FromHandlePermanent(child));
 }
 
-void CMDIFrameWnd::MDIActivate(HWND child) { ::SendMessageW(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0); }
+void CMDIFrameWnd::MDIActivate(HWND child) {
+    ::SendMessageW(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+}
 
 std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const {
     std::vector<CMDIChildWnd*> children;
@@ -82,8 +85,7 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
         Command(ID_WINDOW_NEW, &CMDIFrameWnd::OnWindowNew),
         CommandRange(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, &CMDIFrameWnd::OnWindowCommand),
         {ID_WINDOW_NEW, ID_WINDOW_TILE_VERT, nullptr, nullptr, &CMDIFrameWnd::OnUpdateWindowCommand},
-        {IDW_FIRST_MDICHILD, 0xFFFF, nullptr, &CMDIFrameWnd::OnWindowListEntry,
-         &CMDIFrameWnd::OnUpdateWindowListEntry},
+        {IDW_FIRST_MDICHILD, 0xFFFF, nullptr, &CMDIFrameWnd::OnWindowListEntry, &CMDIFrameWnd::OnUpdateWindowListEntry},
     };
     if (DispatchCommand(this, table, id, code, ui))
         return TRUE;
@@ -91,7 +93,9 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
     return app && app->m_pMainWnd == this && app->OnCmdMsg(id, code, ui);
 }
 
-void CMDIFrameWnd::OnUpdateWindowCommand(CCmdUI* ui) { ui->Enable(MDIGetActive() != nullptr); }
+void CMDIFrameWnd::OnUpdateWindowCommand(CCmdUI* ui) {
+    ui->Enable(MDIGetActive() != nullptr);
+}
 
 CMDIChildWnd* CMDIFrameWnd::ChildOfListEntry(UINT id) const {
     for (CMDIChildWnd* child : GetChildFrames())

@@ -23,8 +23,12 @@ static void MapCase(char* s, size_t n, bool upper) {
     }
 }
 
-void ToUpper(char* s, size_t n) { MapCase(s, n, true); }
-void ToLower(char* s, size_t n) { MapCase(s, n, false); }
+void ToUpper(char* s, size_t n) {
+    MapCase(s, n, true);
+}
+void ToLower(char* s, size_t n) {
+    MapCase(s, n, false);
+}
 
 long Find(const char* s, size_t n, const char* sub, size_t m, size_t start) {
     for (size_t i = 0; i < n; i += CharLen(s, i, n)) {
@@ -53,7 +57,9 @@ long ReverseFind(const char* s, size_t n, char ch) {
     return found;
 }
 
-static unsigned char FoldAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+static unsigned char FoldAscii(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
 
 int CompareNoCase(const char* a, size_t na, const char* b, size_t nb) {
     size_t i = 0;

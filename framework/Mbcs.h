@@ -6,10 +6,14 @@
 namespace mbcs {
 
 // Lead byte of a double-byte character in code page 932.
-inline bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+inline bool IsLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 // White space as the C library's isspace in the "C" locale: 0x09-0x0D and 0x20.
-inline bool IsSpace(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
+inline bool IsSpace(unsigned char c) {
+    return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+}
 
 // Length in bytes of the character at s[i] within n bytes: 2 for a double-byte character,
 // 1 otherwise (also for a lead byte cut off by the end of the text).

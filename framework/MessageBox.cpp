@@ -11,7 +11,9 @@ MessageBoxHook s_messageBoxHook = nullptr;
 
 } // namespace
 
-void SetMessageBoxHook(MessageBoxHook hook) { s_messageBoxHook = hook; }
+void SetMessageBoxHook(MessageBoxHook hook) {
+    s_messageBoxHook = hook;
+}
 
 int MessageBoxText(HWND owner, const char* text, const char* caption, UINT type) {
     if (s_messageBoxHook)
@@ -31,4 +33,6 @@ int AppMessageBox(const char* text, UINT type, UINT) {
     return MessageBoxText(owner, text, caption, type);
 }
 
-int AppMessageBox(UINT stringId, UINT type, UINT helpId) { return AppMessageBox(LoadResString(stringId), type, helpId); }
+int AppMessageBox(UINT stringId, UINT type, UINT helpId) {
+    return AppMessageBox(LoadResString(stringId), type, helpId);
+}

@@ -50,7 +50,8 @@ void CRecentFileList::WriteList() {
     for (int i = 1; i <= m_nSize; ++i) {
         CString entry;
         entry.Format(m_strEntryFormat.GetString(), i);
-        app->WriteProfileString(m_strSection, entry, i <= GetCount() ? m_files[static_cast<size_t>(i - 1)].GetString() : nullptr);
+        app->WriteProfileString(m_strSection, entry,
+                                i <= GetCount() ? m_files[static_cast<size_t>(i - 1)].GetString() : nullptr);
     }
 }
 

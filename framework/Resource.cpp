@@ -2,7 +2,9 @@
 
 #include "framework/TextCodec.h"
 
-HINSTANCE GetResourceHandle() { return GetModuleHandleW(nullptr); }
+HINSTANCE GetResourceHandle() {
+    return GetModuleHandleW(nullptr);
+}
 
 BOOL LoadResString(UINT id, CString& out) {
     const wchar_t* text = nullptr;

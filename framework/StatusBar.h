@@ -26,7 +26,7 @@ public:
 private:
     struct Pane {
         UINT id;
-        CString text;  // the indicator's text when on
+        CString text; // the indicator's text when on
         int width;
     };
     void ApplyParts();

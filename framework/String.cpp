@@ -26,7 +26,9 @@ CString CString::Right(int count) const {
     return CString(m_str.substr(m_str.size() - static_cast<size_t>(count)));
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
     if (first < 0)
@@ -48,7 +50,9 @@ int CString::Find(const char* sub, int start) const {
         mbcs::Find(m_str.data(), m_str.size(), sub, std::strlen(sub), start < 0 ? 0 : static_cast<size_t>(start)));
 }
 
-int CString::ReverseFind(char ch) const { return static_cast<int>(mbcs::ReverseFind(m_str.data(), m_str.size(), ch)); }
+int CString::ReverseFind(char ch) const {
+    return static_cast<int>(mbcs::ReverseFind(m_str.data(), m_str.size(), ch));
+}
 
 CString& CString::MakeUpper() {
     mbcs::ToUpper(&m_str[0], m_str.size());
@@ -82,7 +86,9 @@ CString& CString::TrimRight() {
     return *this;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
+CString& CString::Trim() {
+    return TrimRight().TrimLeft();
+}
 
 int CString::Replace(const char* from, const char* to) {
     if (!from || !*from)

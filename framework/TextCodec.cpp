@@ -39,4 +39,6 @@ BSTR AllocBstr(const char* text) {
     return SysAllocStringLen(w.c_str(), static_cast<UINT>(w.size()));
 }
 
-CString BstrToText(BSTR text) { return text ? Narrow(text, static_cast<int>(SysStringLen(text))) : CString(); }
+CString BstrToText(BSTR text) {
+    return text ? Narrow(text, static_cast<int>(SysStringLen(text))) : CString();
+}

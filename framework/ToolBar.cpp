@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kGripper = 8;    // room for the gripper before the first button
-constexpr int kBorder = 2;     // space around the buttons
+constexpr int kGripper = 8; // room for the gripper before the first button
+constexpr int kBorder = 2;  // space around the buttons
 constexpr WORD kToolbarResource = 241;
 
 // Enables and presses toolbar buttons instead of menu items.
@@ -112,7 +112,9 @@ BOOL CToolBar::LoadToolBar(UINT id) {
     return TRUE;
 }
 
-int CToolBar::GetCount() const { return static_cast<int>(SendMessage(TB_BUTTONCOUNT)); }
+int CToolBar::GetCount() const {
+    return static_cast<int>(SendMessage(TB_BUTTONCOUNT));
+}
 
 UINT CToolBar::GetItemID(int index) const {
     TBBUTTON b = {};
@@ -120,7 +122,9 @@ UINT CToolBar::GetItemID(int index) const {
     return static_cast<UINT>(b.idCommand);
 }
 
-int CToolBar::CommandToIndex(UINT id) const { return static_cast<int>(SendMessage(TB_COMMANDTOINDEX, id)); }
+int CToolBar::CommandToIndex(UINT id) const {
+    return static_cast<int>(SendMessage(TB_COMMANDTOINDEX, id));
+}
 
 void CToolBar::SetOrientation(BOOL horizontal) {
     if (m_bHorizontal == horizontal)

@@ -21,11 +21,15 @@ namespace {
 
 CWinApp* s_app = nullptr;
 
-int WINAPI PlatformWsaStartup(WORD version, void* data) { return WSAStartup(version, static_cast<LPWSADATA>(data)); }
+int WINAPI PlatformWsaStartup(WORD version, void* data) {
+    return WSAStartup(version, static_cast<LPWSADATA>(data));
+}
 SocketStartupFn s_socketStartup = PlatformWsaStartup;
 bool s_socketCleanupRegistered = false;
 
-void SocketCleanupAtExit() { WSACleanup(); }
+void SocketCleanupAtExit() {
+    WSACleanup();
+}
 
 // Registry helpers over the W functions; names are code page 932 text.
 // The settings key of a section: opened for reading, or created for writing.
@@ -39,7 +43,9 @@ LONG CreateSettingsKey(HKEY parent, const CString& path, CScopedKey& key) {
 
 } // namespace
 
-CWinApp* GetApp() { return s_app; }
+CWinApp* GetApp() {
+    return s_app;
+}
 
 namespace {
 
@@ -52,7 +58,9 @@ LRESULT CALLBACK MessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void SetSocketStartupForTest(SocketStartupFn fn) { s_socketStartup = fn ? fn : PlatformWsaStartup; }
+void SetSocketStartupForTest(SocketStartupFn fn) {
+    s_socketStartup = fn ? fn : PlatformWsaStartup;
+}
 
 BOOL SocketInit() {
     WSADATA data = {};
@@ -184,7 +192,9 @@ void CWinApp::InitApplicationName() {
     m_strAppName = dot > 0 ? name.Left(dot) : name;
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
 int CWinApp::ExitInstance() {
     SaveStdProfileSettings();
@@ -316,11 +326,15 @@ void CWinApp::CloseAllDocuments(BOOL endSession) {
         m_pDocManager->CloseAllDocuments(endSession);
 }
 
-BOOL CWinApp::SaveAllModified() { return m_pDocManager ? m_pDocManager->SaveAllModified() : TRUE; }
+BOOL CWinApp::SaveAllModified() {
+    return m_pDocManager ? m_pDocManager->SaveAllModified() : TRUE;
+}
 
 void CWinApp::WinHelp(DWORD_PTR, UINT) {}
 
-void CWinApp::SetRegistryKey(const char* key) { m_strRegistryKey = key; }
+void CWinApp::SetRegistryKey(const char* key) {
+    m_strRegistryKey = key;
+}
 
 CString CWinApp::GetAppRegistryPath() const {
     CString path;

@@ -77,9 +77,9 @@ public:
     virtual BOOL ProcessMessageFilter(int code, MSG* msg);
 
     HINSTANCE m_hInstance = nullptr;
-    CString m_strAppName;   // string 57344, else the program's file name
+    CString m_strAppName; // string 57344, else the program's file name
     CString m_strRegistryKey;
-    CString m_lpCmdLine;    // arguments after the program name
+    CString m_lpCmdLine; // arguments after the program name
     int m_nCmdShow = SW_SHOWNORMAL;
     CWnd* m_pMainWnd = nullptr;
     CDocManager* m_pDocManager = nullptr;

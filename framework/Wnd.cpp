@@ -73,14 +73,18 @@ void CWnd::DetachPermanent() {
     m_hWnd = nullptr;
 }
 
-void CWnd::HookCreation(CWnd* wnd) { t_pWndInit = wnd; }
+void CWnd::HookCreation(CWnd* wnd) {
+    t_pWndInit = wnd;
+}
 
 void SetPendingTemplateControls(const std::vector<CDialogClassIdControl>* controls) {
     t_pTemplateControls = controls;
     t_templateControlsResult = S_OK;
 }
 
-HRESULT PendingTemplateControlsResult() { return t_templateControlsResult; }
+HRESULT PendingTemplateControlsResult() {
+    return t_templateControlsResult;
+}
 
 BOOL CreateTemplateControls(CWnd* wnd) {
     const std::vector<CDialogClassIdControl>* controls = t_pTemplateControls;
@@ -113,7 +117,8 @@ const wchar_t* RegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH backgrou
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCTW& cs) {
     if (!cs.lpszClass)
-        cs.lpszClass = RegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+        cs.lpszClass =
+            RegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     return TRUE;
 }
 
@@ -259,7 +264,9 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     return OnCmdMsg(id, CN_COMMAND, nullptr);
 }
 
-BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) {
+    return FALSE;
+}
 
 LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (m_pfnSuper)
@@ -267,16 +274,22 @@ LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(m_hWnd, msg, wParam, lParam);
 }
 
-LRESULT CWnd::Default() { return DefWindowProc(m_current.msg, m_current.wParam, m_current.lParam); }
+LRESULT CWnd::Default() {
+    return DefWindowProc(m_current.msg, m_current.wParam, m_current.lParam);
+}
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
 
 void CWnd::PostNcDestroy() {
     if (m_bAutoDelete)
         delete this;
 }
 
-BOOL CWnd::OnControlEvent(UINT, DISPID, DISPPARAMS*) { return FALSE; }
+BOOL CWnd::OnControlEvent(UINT, DISPID, DISPPARAMS*) {
+    return FALSE;
+}
 
 COleControlContainer* CWnd::GetControlContainer() {
     if (!m_pControlHost && m_hWnd) {
@@ -317,9 +330,13 @@ CString CWnd::GetWindowText() const {
     return Narrow(w.c_str(), n);
 }
 
-void CWnd::SetWindowText(const char* text) { SetWindowTextW(m_hWnd, Widen(text).c_str()); }
+void CWnd::SetWindowText(const char* text) {
+    SetWindowTextW(m_hWnd, Widen(text).c_str());
+}
 
-void CWnd::SetDlgItemText(int id, const char* text) { SetWindowTextW(GetDlgItem(id), Widen(text).c_str()); }
+void CWnd::SetDlgItemText(int id, const char* text) {
+    SetWindowTextW(GetDlgItem(id), Widen(text).c_str());
+}
 
 CString CWnd::GetDlgItemText(int id) const {
     HWND item = GetDlgItem(id);

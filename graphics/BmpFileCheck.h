@@ -6,14 +6,14 @@
 
 enum class BmpFileCheck {
     Ok,
-    CutInHeaders,     // the file ends inside its file header, info header, masks or colour table
-    NotBitmap,        // no "BM" signature
-    BadHeaderSize,    // not a header of the info family (40 to 124 bytes)
-    BadGeometry,      // width, height, planes, bit count or compression that no bitmap has
-    BadColourCount,   // more colours than the depth can index (or than any palette holds)
-    BadPixelOffset,   // the pixel offset lies beyond the end of the file or inside the headers
-    PixelsPastEnd,    // the pixel data runs past the end of the file
-    ShortHead,        // the caller gave fewer bytes than the check needs
+    CutInHeaders,   // the file ends inside its file header, info header, masks or colour table
+    NotBitmap,      // no "BM" signature
+    BadHeaderSize,  // not a header of the info family (40 to 124 bytes)
+    BadGeometry,    // width, height, planes, bit count or compression that no bitmap has
+    BadColourCount, // more colours than the depth can index (or than any palette holds)
+    BadPixelOffset, // the pixel offset lies beyond the end of the file or inside the headers
+    PixelsPastEnd,  // the pixel data runs past the end of the file
+    ShortHead,      // the caller gave fewer bytes than the check needs
 };
 
 // The most bytes of the file start the check reads: file header, the longest info header,

@@ -268,7 +268,8 @@ int CDibBitmap::LoadFile(const char* path, COLORREF transparent) {
     DWORD got = 0;
     LARGE_INTEGER length = {};
     {
-        CScopedFile file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        CScopedFile file(
+            ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         if (!file.IsValid() || !::GetFileSizeEx(file.Get(), &length) || length.QuadPart < 0 ||
             !::ReadFile(file.Get(), head, sizeof head, &got, nullptr))
             return 0;

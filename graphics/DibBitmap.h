@@ -31,7 +31,7 @@ public:
     COLORREF m_transparent = kNoColour;
     CBitmap m_mask;
     CBitmapDC* m_drawDC = nullptr;
-    size_t m_infoSize = 0; // bytes of m_info that may be read
+    size_t m_infoSize = 0;  // bytes of m_info that may be read
     bool m_topDown = false; // rows stored top row first
 
     CDibBitmap();

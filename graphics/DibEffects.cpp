@@ -10,7 +10,6 @@
 #include "graphics/DrawScope.h"
 #include "graphics/Effects.h"
 
-
 // Straight in pixel memory: the same mapping, cells and blends as the DC path below, read and
 // written as its GetPixel and SetPixelV would.
 bool CDibBitmap::RotateDirect(CDibBitmap* source, int x, int y, int w, int h, int srcX, int srcY, int degrees,

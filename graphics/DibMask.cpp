@@ -188,13 +188,13 @@ void Walk24(const MaskRows& rows, int width, const BYTE (&key)[4]) {
         int x = 0;
         for (; x + 16 <= width; x += 16, p += 48) {
             uint64_t same =
-                static_cast<uint64_t>(_mm_movemask_epi8(
-                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), k0))) |
-                static_cast<uint64_t>(_mm_movemask_epi8(
-                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), k1)))
+                static_cast<uint64_t>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), k0))) |
+                static_cast<uint64_t>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), k1)))
                     << 16 |
-                static_cast<uint64_t>(_mm_movemask_epi8(
-                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), k2)))
+                static_cast<uint64_t>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), k2)))
                     << 32;
             uint64_t whole = same & (same >> 1) & (same >> 2);
             unsigned keyed = 0;
@@ -348,8 +348,7 @@ template <class Pixel> void CDibBitmap::MakeMaskDirect(COLORREF colour, int byte
     const BYTE keyBytes[4] = {static_cast<BYTE>(key), static_cast<BYTE>(key >> 8),
                               static_cast<BYTE>(static_cast<DWORD>(key) >> 16),
                               static_cast<BYTE>(static_cast<DWORD>(key) >> 24)};
-    MaskRows rows = {static_cast<BYTE*>(m_bits), Stride(), maskBits,
-                     DibStride(1, m_width), m_height, IsTopDown()};
+    MaskRows rows = {static_cast<BYTE*>(m_bits), Stride(), maskBits, DibStride(1, m_width), m_height, IsTopDown()};
     if (bytes == 4)
         Walk32(rows, m_width, keyBytes);
     else if (bytes == 3)
@@ -381,8 +380,7 @@ void CDibBitmap::MakeMaskIndexed(COLORREF colour, int bits) {
     BYTE key = static_cast<BYTE>(m_palette.GetNearestPaletteIndex(colour));
     BYTE black = static_cast<BYTE>(m_palette.GetNearestPaletteIndex(RGB(0, 0, 0)));
     ::GdiFlush();
-    MaskRows rows = {static_cast<BYTE*>(m_bits), Stride(), maskBits,
-                     DibStride(1, m_width), m_height, IsTopDown()};
+    MaskRows rows = {static_cast<BYTE*>(m_bits), Stride(), maskBits, DibStride(1, m_width), m_height, IsTopDown()};
     if (bits == 8)
         Walk8(rows, m_width, key, black);
     else

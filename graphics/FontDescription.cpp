@@ -60,9 +60,9 @@ BOOL CStaticLabel::Create(HWND parent, const char* text, DWORD style, const RECT
     if (m_hWnd)
         return FALSE;
     m_hWnd =
-        ::CreateWindowExW(0, L"STATIC", Widen(text).c_str(), style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                          rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
-                          ::GetModuleHandleA(nullptr), nullptr);
+        ::CreateWindowExW(0, L"STATIC", Widen(text).c_str(), style | WS_CHILD, rect.left, rect.top,
+                          rect.right - rect.left, rect.bottom - rect.top, parent,
+                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), ::GetModuleHandleA(nullptr), nullptr);
     m_ownsWindow = m_hWnd != nullptr;
     return m_hWnd != nullptr;
 }

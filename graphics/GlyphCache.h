@@ -78,7 +78,7 @@ private:
     bool m_open = false;      // between OpenFont and CloseFont
     bool m_innerOpen = false; // the inner font is open
     int m_ascent = 0;
-    unsigned m_lastCode = 0;  // the glyph GlyphSize last found, kept for the FetchGlyph after it
+    unsigned m_lastCode = 0; // the glyph GlyphSize last found, kept for the FetchGlyph after it
     bool m_hasLast = false;
     CGlyphStore::GlyphRef m_last;
 };

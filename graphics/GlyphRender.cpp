@@ -66,9 +66,7 @@ struct SurfaceAccess {
 struct MemoryAccess {
     PixelMemory m;
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m.width && y < m.height; }
-    std::uint8_t* At(int x, int y) const {
-        return m.bits + m.rowStep * y + static_cast<std::ptrdiff_t>(x) * m.bytes;
-    }
+    std::uint8_t* At(int x, int y) const { return m.bits + m.rowStep * y + static_cast<std::ptrdiff_t>(x) * m.bytes; }
     Colour Get(int x, int y) const {
         if (!Inside(x, y))
             return kNoColour;

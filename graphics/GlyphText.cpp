@@ -8,7 +8,6 @@
 namespace {
 const MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 
-
 // The glyphs of every font drawn so far, for all threads.
 glyph::CGlyphStore& Store() {
     static glyph::CGlyphStore store;
@@ -33,8 +32,8 @@ int RenderGlyphText(HDC dc, glyph::PixelSurface& surface, const char* text, int 
         return glyph::RenderText(stored, surface, text, x, y, width, height, face, charHeight, weight, variant,
                                  textColour, shadowColour);
     }
-    return glyph::RenderText(engine, surface, text, x, y, width, height, face, charHeight, weight, variant,
-                             textColour, shadowColour);
+    return glyph::RenderText(engine, surface, text, x, y, width, height, face, charHeight, weight, variant, textColour,
+                             shadowColour);
 }
 
 namespace {

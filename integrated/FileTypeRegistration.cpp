@@ -57,8 +57,8 @@ int LoadComponentModule() {
     // Loads the component the way a control's creation does; the class object keeps it in
     // the process only while it is held, so take a reference of our own on the module.
     CComRef<IClassFactory> factory;
-    HRESULT hr = CoGetClassObject(CLSID_NerixViewer, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                                  factory.OutVoid());
+    HRESULT hr =
+        CoGetClassObject(CLSID_NerixViewer, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.OutVoid());
     if (FAILED(hr) || !factory.Get())
         return 0;
     HMODULE module = GetModuleHandleW(kComponentModule);

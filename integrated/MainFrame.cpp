@@ -6,10 +6,7 @@ namespace {
 
 const UINT kIndicators[] = {
     ID_SEPARATOR, // message pane
-    ID_INDICATOR_KANA,
-    ID_INDICATOR_CAPS,
-    ID_INDICATOR_NUM,
-    ID_INDICATOR_SCRL,
+    ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL,
 };
 
 } // namespace

@@ -84,4 +84,3 @@ void CNerixApp::OnRemotePowerOn() {
         dlg.DestroyWindow();
     BringMainToFront();
 }
-

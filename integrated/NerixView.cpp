@@ -68,14 +68,17 @@ void CNerixView::OnInformation() {
         m_ctrl.ShowInformation();
 }
 
-void CNerixView::OnRemotePowerOn() { m_ctrl.RemotePowerOn(); }
+void CNerixView::OnRemotePowerOn() {
+    m_ctrl.RemotePowerOn();
+}
 
 BOOL CNerixView::OnControlEvent(UINT controlId, DISPID dispid, DISPPARAMS* params) {
     static const EventEntry<CNerixView> events[] = {
         {IDC_VIEWER, NXEVENT_STATUSCHANGED, &CNerixView::OnStatusChanged},
         {IDC_VIEWER, DISPID_DBLCLICK, &CNerixView::OnDoubleClick},
     };
-    return DispatchEvent(this, events, controlId, dispid, params) || CFormView::OnControlEvent(controlId, dispid, params);
+    return DispatchEvent(this, events, controlId, dispid, params) ||
+           CFormView::OnControlEvent(controlId, dispid, params);
 }
 
 void CNerixView::OnStatusChanged(DISPPARAMS* params) {
@@ -103,4 +106,6 @@ void CNerixView::OnStatusChanged(DISPPARAMS* params) {
     }
 }
 
-void CNerixView::OnDoubleClick(DISPPARAMS*) { m_ctrl.DoubleClickAction(); }
+void CNerixView::OnDoubleClick(DISPPARAMS*) {
+    m_ctrl.DoubleClickAction();
+}

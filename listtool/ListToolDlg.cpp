@@ -420,8 +420,8 @@ BOOL CListToolDlg::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* res
         return TRUE;
     case WM_COMMAND:
         // A key does what its button does, nothing while the button is greyed.
-        if (HIWORD(wParam) == 1 && !lParam && m_wndToolBar.m_hWnd &&
-            m_wndToolBar.CommandToIndex(LOWORD(wParam)) >= 0 && !m_wndToolBar.IsButtonEnabled(LOWORD(wParam))) {
+        if (HIWORD(wParam) == 1 && !lParam && m_wndToolBar.m_hWnd && m_wndToolBar.CommandToIndex(LOWORD(wParam)) >= 0 &&
+            !m_wndToolBar.IsButtonEnabled(LOWORD(wParam))) {
             *result = 0;
             return TRUE;
         }

@@ -51,7 +51,7 @@ public:
     CString m_strItemName;
     CString m_strStatus;
     CPallitList m_list;
-    HICON m_hIcon = nullptr; // a shared resource icon: never destroyed
+    HICON m_hIcon = nullptr;   // a shared resource icon: never destroyed
     HACCEL m_hAccel = nullptr; // a resource table: never destroyed
 
 protected:

@@ -35,20 +35,6 @@ bool InScrambleRange(unsigned char c) {
     return c >= kScrambleFirst && c < kScrambleFirst + kScrambleCount;
 }
 
-// Text before the first comma and the text after it; without a comma the whole text and
-// nothing. Returns whether there was a comma.
-bool SplitAtComma(const CString& text, CString& before, CString& after) {
-    int comma = text.Find(',');
-    if (comma < 0) {
-        before = text;
-        after.Empty();
-        return false;
-    }
-    before = text.Left(comma);
-    after = text.Mid(comma + 1);
-    return true;
-}
-
 // A field the encoder can put between double quotes and get back unchanged: no control byte,
 // no comma, every lead byte followed by a trail byte.
 bool IsWritableField(const CString& text) {
@@ -242,7 +228,9 @@ int UnscrambleChecked(SPiece in, std::string* plain) {
     return written == static_cast<int>(sum % 100);
 }
 
-SPiece PieceOf(const CString& text) { return {text.Str().data(), text.Str().size()}; }
+SPiece PieceOf(const CString& text) {
+    return {text.Str().data(), text.Str().size()};
+}
 
 } // namespace
 
@@ -250,7 +238,9 @@ int PlainByteOf(unsigned char b) {
     return InverseTable().plain[b];
 }
 
-int MayBeScrambledField(const CString& in) { return UnscrambleChecked(PieceOf(in), nullptr); }
+int MayBeScrambledField(const CString& in) {
+    return UnscrambleChecked(PieceOf(in), nullptr);
+}
 
 CString ScrambleChecksum(const CString& text) {
     unsigned sum = 0;

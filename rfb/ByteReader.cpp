@@ -23,8 +23,8 @@ bool CByteReader::U32(uint32_t& value) {
     if (!Need(4))
         return false;
     const uint8_t* p = m_data + m_pos;
-    value = static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-            p[3];
+    value =
+        static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
     m_pos += 4;
     return true;
 }

@@ -117,7 +117,7 @@ struct CClientSession::SImpl {
 
     int MaxSide() const {
         return config.maxDesktopSide > 0 && config.maxDesktopSide < kMaxDesktopSide ? config.maxDesktopSide
-                                                                                     : kMaxDesktopSide;
+                                                                                    : kMaxDesktopSide;
     }
 
     void SendRequest(bool incremental) {
@@ -552,12 +552,22 @@ std::vector<SEvent> CClientSession::TakeEvents() {
     return events;
 }
 
-void CClientSession::Close(EFailure reason) { m_impl->Fail(reason == kFailNone ? kFailServerClosed : reason); }
+void CClientSession::Close(EFailure reason) {
+    m_impl->Fail(reason == kFailNone ? kFailServerClosed : reason);
+}
 
-bool CClientSession::IsConnected() const { return m_impl->state == kStNormal; }
-bool CClientSession::HasFailed() const { return m_impl->state == kStFailed; }
-EFailure CClientSession::Failure() const { return m_impl->failure; }
-const std::vector<uint8_t>& CClientSession::FailureText() const { return m_impl->failureText; }
+bool CClientSession::IsConnected() const {
+    return m_impl->state == kStNormal;
+}
+bool CClientSession::HasFailed() const {
+    return m_impl->state == kStFailed;
+}
+EFailure CClientSession::Failure() const {
+    return m_impl->failure;
+}
+const std::vector<uint8_t>& CClientSession::FailureText() const {
+    return m_impl->failureText;
+}
 
 bool CClientSession::KeyEvent(uint32_t keysym, bool down) {
     if (!IsConnected() || m_impl->config.viewOnly)
@@ -617,25 +627,45 @@ bool CClientSession::RequestUpdate(bool incremental) {
     return true;
 }
 
-bool CClientSession::SupportsQemuKeys() const { return m_impl->qemuKeys; }
-const CFramebuffer& CClientSession::Framebuffer() const { return m_impl->fb; }
-const SCursor& CClientSession::Cursor() const { return m_impl->cursor; }
+bool CClientSession::SupportsQemuKeys() const {
+    return m_impl->qemuKeys;
+}
+const CFramebuffer& CClientSession::Framebuffer() const {
+    return m_impl->fb;
+}
+const SCursor& CClientSession::Cursor() const {
+    return m_impl->cursor;
+}
 
 std::string CClientSession::VersionText() const {
     return m_impl->minor ? "3." + std::to_string(m_impl->minor) : std::string();
 }
 
-int CClientSession::SecurityType() const { return m_impl->securityType; }
-const std::vector<uint8_t>& CClientSession::DesktopName() const { return m_impl->name; }
-const SPixelFormat& CClientSession::PixelFormat() const { return m_impl->profile.format; }
-const SPixelFormat& CClientSession::ServerPixelFormat() const { return m_impl->serverFormat; }
-const std::vector<int32_t>& CClientSession::RequestedEncodings() const { return m_impl->profile.encodings; }
+int CClientSession::SecurityType() const {
+    return m_impl->securityType;
+}
+const std::vector<uint8_t>& CClientSession::DesktopName() const {
+    return m_impl->name;
+}
+const SPixelFormat& CClientSession::PixelFormat() const {
+    return m_impl->profile.format;
+}
+const SPixelFormat& CClientSession::ServerPixelFormat() const {
+    return m_impl->serverFormat;
+}
+const std::vector<int32_t>& CClientSession::RequestedEncodings() const {
+    return m_impl->profile.encodings;
+}
 
 std::vector<int32_t> CClientSession::SeenEncodings() const {
     return std::vector<int32_t>(m_impl->seen.begin(), m_impl->seen.end());
 }
 
-uint64_t CClientSession::BytesReceived() const { return m_impl->bytesReceived; }
-uint64_t CClientSession::UpdatesCompleted() const { return m_impl->updates; }
+uint64_t CClientSession::BytesReceived() const {
+    return m_impl->bytesReceived;
+}
+uint64_t CClientSession::UpdatesCompleted() const {
+    return m_impl->updates;
+}
 
 } // namespace nxrfb

@@ -16,24 +16,24 @@
 namespace nxrfb {
 
 struct SSessionConfig {
-    std::string password;  // bytes as typed; only the first 8 count
-    int quality = 0;       // 0 HI, 1 MID, 2 LOW, 3 none
+    std::string password; // bytes as typed; only the first 8 count
+    int quality = 0;      // 0 HI, 1 MID, 2 LOW, 3 none
     bool shared = true;
-    bool viewOnly = false; // input calls send nothing
-    bool autoRequest = true; // an incremental update request after each complete update
-    int forceEncoding = -1;  // test hook: only Raw, Hextile, ZRLE or Tight
+    bool viewOnly = false;      // input calls send nothing
+    bool autoRequest = true;    // an incremental update request after each complete update
+    int forceEncoding = -1;     // test hook: only Raw, Hextile, ZRLE or Tight
     int maxDesktopSide = 16384; // a lower desktop limit (tests); never above kMaxDesktopSide
 };
 
 enum EFailure {
     kFailNone = 0,
-    kFailAuth,            // the server rejected the password
+    kFailAuth, // the server rejected the password
     kFailUnsupportedSecurity,
     kFailUnsupportedVersion,
-    kFailRefused,         // the server refused with a reason before authentication
-    kFailProtocol,        // malformed, oversized or unknown data
-    kFailServerClosed,    // set by the driver through Close()
-    kFailPlatform,        // a service (DES, JPEG) failed
+    kFailRefused,      // the server refused with a reason before authentication
+    kFailProtocol,     // malformed, oversized or unknown data
+    kFailServerClosed, // set by the driver through Close()
+    kFailPlatform,     // a service (DES, JPEG) failed
 };
 
 enum EEventKind {
@@ -42,10 +42,10 @@ enum EEventKind {
     kEvRectUpdated,    // x, y, width, height
     kEvUpdateComplete,
     kEvBell,
-    kEvServerCutText,  // bytes (Latin-1)
+    kEvServerCutText, // bytes (Latin-1)
     kEvCursorChanged,
-    kEvNameChanged,    // bytes = desktop name
-    kEvFailed,         // failure, bytes = the server's reason (may be empty)
+    kEvNameChanged, // bytes = desktop name
+    kEvFailed,      // failure, bytes = the server's reason (may be empty)
 };
 
 struct SEvent {
@@ -89,8 +89,8 @@ public:
     // mode, or for arguments out of range.
     bool KeyEvent(uint32_t keysym, bool down);
     bool QemuKeyEvent(uint32_t keysym, uint32_t scancode, bool down); // needs SupportsQemuKeys
-    bool PointerEvent(int x, int y, uint8_t buttons); // clamped to the desktop
-    bool ClientCutText(const uint8_t* latin1, size_t len); // at most kMaxCutTextBytes
+    bool PointerEvent(int x, int y, uint8_t buttons);                 // clamped to the desktop
+    bool ClientCutText(const uint8_t* latin1, size_t len);            // at most kMaxCutTextBytes
     bool RequestUpdate(bool incremental);
     // Turns view-only mode on or off for the input calls that follow.
     void SetViewOnly(bool viewOnly);
@@ -101,8 +101,8 @@ public:
     const SCursor& Cursor() const;
 
     // For the information dialog.
-    std::string VersionText() const;   // "3.3", "3.7", "3.8"; empty before the handshake
-    int SecurityType() const;          // 1 or 2; 0 before it is chosen
+    std::string VersionText() const; // "3.3", "3.7", "3.8"; empty before the handshake
+    int SecurityType() const;        // 1 or 2; 0 before it is chosen
     const std::vector<uint8_t>& DesktopName() const;
     const SPixelFormat& PixelFormat() const;       // the one asked for
     const SPixelFormat& ServerPixelFormat() const; // the one ServerInit announced

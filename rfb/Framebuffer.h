@@ -15,8 +15,7 @@ struct CFramebuffer {
     uint32_t At(int x, int y) const { return Row(y)[x]; }
     // 1 when the rectangle lies inside (empty rectangles at the edge included).
     bool Contains(int x, int y, int w, int h) const {
-        return x >= 0 && y >= 0 && w >= 0 && h >= 0 && x <= width && y <= height && w <= width - x &&
-               h <= height - y;
+        return x >= 0 && y >= 0 && w >= 0 && h >= 0 && x <= width && y <= height && w <= width - x && h <= height - y;
     }
     void Fill(int x, int y, int w, int h, uint32_t rgb) const;
 };

@@ -53,10 +53,10 @@ enum : unsigned {
     kVkRControl = 0xA3,
     kVkLMenu = 0xA4,
     kVkRMenu = 0xA5,
-    kVkOemAttn = 0xF0,   // 英数 on Japanese keyboards
-    kVkOemCopy = 0xF2,   // カタカナ/ひらがな
-    kVkOemAuto = 0xF3,   // 半角/全角
-    kVkOemEnlw = 0xF4,   // 半角/全角
+    kVkOemAttn = 0xF0, // 英数 on Japanese keyboards
+    kVkOemCopy = 0xF2, // カタカナ/ひらがな
+    kVkOemAuto = 0xF3, // 半角/全角
+    kVkOemEnlw = 0xF4, // 半角/全角
 };
 
 struct SKeyRow {
@@ -65,17 +65,17 @@ struct SKeyRow {
 };
 
 const SKeyRow kTable[] = {
-    {kVkCancel, 0xff6b},     {kVkBack, 0xff08},      {kVkTab, 0xff09},        {kVkClear, 0xff0b},
-    {kVkPause, 0xff13},      {kVkCapital, 0xffe5},   {kVkKana, 0xff27},       {kVkKanji, 0xff2a},
-    {kVkEscape, 0xff1b},     {kVkConvert, 0xff23},   {kVkNonConvert, 0xff22}, {kVkPrior, 0xff55},
-    {kVkNext, 0xff56},       {kVkEnd, 0xff57},       {kVkHome, 0xff50},       {kVkLeft, 0xff51},
-    {kVkUp, 0xff52},         {kVkRight, 0xff53},     {kVkDown, 0xff54},       {kVkSnapshot, 0xff61},
-    {kVkInsert, 0xff63},     {kVkDelete, 0xffff},    {kVkLWin, 0xffeb},       {kVkRWin, 0xffec},
-    {kVkApps, 0xff67},       {kVkMultiply, 0xffaa},  {kVkAdd, 0xffab},        {kVkSeparator, 0xffac},
-    {kVkSubtract, 0xffad},   {kVkDecimal, 0xffae},   {kVkDivide, 0xffaf},     {kVkNumLock, 0xff7f},
-    {kVkScroll, 0xff14},     {kVkLShift, 0xffe1},    {kVkRShift, 0xffe2},     {kVkLControl, 0xffe3},
-    {kVkRControl, 0xffe4},   {kVkLMenu, 0xffe9},     {kVkOemAttn, 0xff30},    {kVkOemCopy, 0xff27},
-    {kVkOemAuto, 0xff2a},    {kVkOemEnlw, 0xff2a},
+    {kVkCancel, 0xff6b},   {kVkBack, 0xff08},     {kVkTab, 0xff09},        {kVkClear, 0xff0b},
+    {kVkPause, 0xff13},    {kVkCapital, 0xffe5},  {kVkKana, 0xff27},       {kVkKanji, 0xff2a},
+    {kVkEscape, 0xff1b},   {kVkConvert, 0xff23},  {kVkNonConvert, 0xff22}, {kVkPrior, 0xff55},
+    {kVkNext, 0xff56},     {kVkEnd, 0xff57},      {kVkHome, 0xff50},       {kVkLeft, 0xff51},
+    {kVkUp, 0xff52},       {kVkRight, 0xff53},    {kVkDown, 0xff54},       {kVkSnapshot, 0xff61},
+    {kVkInsert, 0xff63},   {kVkDelete, 0xffff},   {kVkLWin, 0xffeb},       {kVkRWin, 0xffec},
+    {kVkApps, 0xff67},     {kVkMultiply, 0xffaa}, {kVkAdd, 0xffab},        {kVkSeparator, 0xffac},
+    {kVkSubtract, 0xffad}, {kVkDecimal, 0xffae},  {kVkDivide, 0xffaf},     {kVkNumLock, 0xff7f},
+    {kVkScroll, 0xff14},   {kVkLShift, 0xffe1},   {kVkRShift, 0xffe2},     {kVkLControl, 0xffe3},
+    {kVkRControl, 0xffe4}, {kVkLMenu, 0xffe9},    {kVkOemAttn, 0xff30},    {kVkOemCopy, 0xff27},
+    {kVkOemAuto, 0xff2a},  {kVkOemEnlw, 0xff2a},
 };
 
 } // namespace

@@ -9,7 +9,9 @@ namespace nxrfb {
 
 namespace {
 
-bool IsMask(uint16_t max) { return max != 0 && (max & (max + 1u)) == 0; }
+bool IsMask(uint16_t max) {
+    return max != 0 && (max & (max + 1u)) == 0;
+}
 
 int BitsOf(uint16_t max) {
     int n = 0;
@@ -158,7 +160,9 @@ bool SPixelFormat::operator==(const SPixelFormat& o) const {
            redShift == o.redShift && greenShift == o.greenShift && blueShift == o.blueShift;
 }
 
-SPixelFormat SPixelFormat::Rgb888() { return SPixelFormat(); }
+SPixelFormat SPixelFormat::Rgb888() {
+    return SPixelFormat();
+}
 
 SPixelFormat SPixelFormat::Rgb565() {
     SPixelFormat f;

@@ -327,8 +327,7 @@ static bool ReadRunLength(CInflater& z, int limit, int& run) {
     return true;
 }
 
-bool CRectDecoder::SState::ZrleTile(const CPixelConverter& pf, const CFramebuffer& fb, int ox, int oy, int tw,
-                                    int th) {
+bool CRectDecoder::SState::ZrleTile(const CPixelConverter& pf, const CFramebuffer& fb, int ox, int oy, int tw, int th) {
     const size_t cpp = pf.CpixelBytes();
     uint8_t sub;
     if (!zrle.Read(&sub, 1))
@@ -568,7 +567,9 @@ EDecode CRectDecoder::SState::Tight(CByteReader& in, const CPixelConverter& pf, 
                 for (int c = 0; c < 3; ++c) {
                     const int predicted = static_cast<int>(above[(i + 1) * 3 + c]) + static_cast<int>(here[i * 3 + c]) -
                                           static_cast<int>(above[i * 3 + c]);
-                    const uint32_t pr = predicted < 0 ? 0 : predicted > static_cast<int>(maxes[c]) ? maxes[c] : predicted;
+                    const uint32_t pr = predicted < 0                            ? 0
+                                        : predicted > static_cast<int>(maxes[c]) ? maxes[c]
+                                                                                 : predicted;
                     const uint32_t v = (pr + ((diff >> shifts[c]) & maxes[c])) & maxes[c];
                     here[(i + 1) * 3 + c] = v;
                     value |= v << shifts[c];

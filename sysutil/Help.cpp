@@ -19,12 +19,12 @@ BOOL PlatformOpenUrl(const char* url) {
     DWORD size = MAX_PATH * 2;
     if (SUCCEEDED(AssocQueryStringW(ASSOCF_NONE, ASSOCSTR_EXECUTABLE, L".html", L"open", browser, &size))) {
         std::wstring quoted = L"\"" + address + L"\"";
-        if (reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", browser, quoted.c_str(), nullptr,
-                                                    SW_SHOWNORMAL)) > 32)
+        if (reinterpret_cast<INT_PTR>(
+                ShellExecuteW(nullptr, L"open", browser, quoted.c_str(), nullptr, SW_SHOWNORMAL)) > 32)
             return TRUE;
     }
-    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr,
-                                                   SW_SHOWNORMAL)) > 32;
+    return reinterpret_cast<INT_PTR>(
+               ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
 }
 
 WinHelpFunction s_winHelp = PlatformWinHelp;

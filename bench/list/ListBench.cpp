@@ -122,7 +122,8 @@ private:
             return;
         }
         for (int seed = 1; !m_stop; ++seed) {
-            std::string line = "paint " + std::to_string(seed % m_servers + 1) + " pattern " + std::to_string(seed) + "\n";
+            std::string line =
+                "paint " + std::to_string(seed % m_servers + 1) + " pattern " + std::to_string(seed) + "\n";
             send(s, line.data(), static_cast<int>(line.size()), 0);
             char c;
             while (recv(s, &c, 1, 0) == 1 && c != '\n') {
@@ -200,7 +201,8 @@ int main(int argc, char** argv) {
                                 0, 0, 1024, 768, nullptr, nullptr, wc.hInstance, nullptr);
     CNoEvents events;
     HRESULT hr = S_OK;
-    CControlSitePtr site = CControlSite::Create(host, CLSID_NerixList, 1008, RECT{0, 0, 1000, 720}, WS_VISIBLE, &events, &hr);
+    CControlSitePtr site =
+        CControlSite::Create(host, CLSID_NerixList, 1008, RECT{0, 0, 1000, 720}, WS_VISIBLE, &events, &hr);
     if (!site) {
         std::fprintf(stderr, "list_bench: no list control (0x%08lX)\n", static_cast<unsigned long>(hr));
         return 1;
@@ -300,16 +302,16 @@ int main(int argc, char** argv) {
                 " working set %.0f KB per item; threads %d -> %d; after DisconnectAll %.0f KB private\n",
                 idle.privateBytes / kb, busyEnd.privateBytes / kb,
                 (static_cast<double>(busyEnd.privateBytes) - idle.privateBytes) / kb / items,
-                (static_cast<double>(busyEnd.workingSet) - idle.workingSet) / kb / items, idle.threads,
-                busyEnd.threads, after.privateBytes / kb);
+                (static_cast<double>(busyEnd.workingSet) - idle.workingSet) / kb / items, idle.threads, busyEnd.threads,
+                after.privateBytes / kb);
     std::printf("B10 cpu: %.1f%% of one core with still screens, %.1f%% of one core (%.1f%% of the machine's 2 cores)"
                 " while %d screens changed in %d s\n",
                 CoreShare(still, stillEnd), CoreShare(busy, busyEnd), CoreShare(busy, busyEnd) / 2, paints, seconds);
     std::printf("B10 bare parked threads: %.0f KB private and %.0f KB working set per thread, %.2f%% of one core"
                 " for all %d\n",
                 (static_cast<double>(threads.privateBytes) - after.privateBytes) / kb / items,
-                (static_cast<double>(threads.workingSet) - after.workingSet) / kb / items, CoreShare(threads, threadsEnd),
-                items);
+                (static_cast<double>(threads.workingSet) - after.workingSet) / kb / items,
+                CoreShare(threads, threadsEnd), items);
     std::printf("B10 bare parked threads with a 256 KB stack: %.0f KB private and %.0f KB working set per thread\n",
                 (static_cast<double>(smallSample.privateBytes) - beforeSmall.privateBytes) / kb / items,
                 (static_cast<double>(smallSample.workingSet) - beforeSmall.workingSet) / kb / items);

@@ -32,7 +32,9 @@ struct CResourceCase {
     std::vector<int> keptIds;
 };
 
-void PrintTo(const CResourceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CResourceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogTemplateResource : public ::testing::TestWithParam<CResourceCase> {};
 

@@ -130,7 +130,8 @@ TEST_F(ListControl, ClicksArrowsAndTabMoveTheCurrentTile) {
     m_disp = m_site->GetDispatch();
     Open();
     HWND hwnd = m_site->GetControlWindow();
-    EXPECT_EQ(DLGC_WANTARROWS | DLGC_WANTTAB, SendMessageW(hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_WANTARROWS | DLGC_WANTTAB));
+    EXPECT_EQ(DLGC_WANTARROWS | DLGC_WANTTAB,
+              SendMessageW(hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_WANTARROWS | DLGC_WANTTAB));
     POINT at = TileCentre(4);
     SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));

@@ -133,8 +133,8 @@ TEST_F(ListToolFile, ReadingStopsAtTheFirstRejectedLineAndSkipsLinesWithoutHost)
     ASSERT_TRUE(EncodeRecordLine(Record("pc04", "d", 1, 0), NextRecordTag(kRecordTagSeed), "", line4));
     CString line5;
     ASSERT_TRUE(EncodeRecordLine(Record("pc05", "e", 1, 0), NextRecordTag(NextRecordTag(tag)), "", line5));
-    WriteWholeFile(m_path, line1.Str() + "\r\nStream\r\n" + line3.Str() + "\n" + line4.Str() + "\r\n" +
-                               line5.Str() + "\r\n");
+    WriteWholeFile(m_path,
+                   line1.Str() + "\r\nStream\r\n" + line3.Str() + "\n" + line4.Str() + "\r\n" + line5.Str() + "\r\n");
     std::vector<ConnectionRecord> read;
     ASSERT_TRUE(CListFile::Read(m_path.c_str(), read));
     ExpectSame({Record("pc01", "a", 1, 0), Record("pc03", "c", 0, 3)}, read);

@@ -77,8 +77,8 @@ std::vector<uint32_t> CLab::Screen(int n, int* width, int* height) {
     std::string rgb = ReceiveExactly(m_socket, static_cast<size_t>(*width) * static_cast<size_t>(*height) * 3);
     std::vector<uint32_t> out(rgb.size() / 3);
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<uint32_t>(static_cast<uint8_t>(rgb[i * 3]) << 16 |
-                                       static_cast<uint8_t>(rgb[i * 3 + 1]) << 8 |
-                                       static_cast<uint8_t>(rgb[i * 3 + 2]));
+        out[i] =
+            static_cast<uint32_t>(static_cast<uint8_t>(rgb[i * 3]) << 16 | static_cast<uint8_t>(rgb[i * 3 + 1]) << 8 |
+                                  static_cast<uint8_t>(rgb[i * 3 + 2]));
     return out;
 }

@@ -275,11 +275,10 @@ TEST_F(ListOnXvnc, RemoteControlOpensTheOperatingWindowAndDeleteDisconnectsFirst
     Hook<PFN_NerixHookClearJournal>("NerixHookClearJournal")();
     DispCall(m_disp, NXLIST_DELETEITEM, {A::Short(3), A::Short(0)});
     EXPECT_FALSE(IsWindow(remote));
-    EXPECT_EQ((std::vector<std::pair<long, long>>{{NXLIST_DISCONNECTING, 3},
-                                                  {NXLIST_STATUSCLEAR, 0},
-                                                  {NXLIST_ITEMDISCONNECTED, 3},
-                                                  {NXLIST_ITEMDELETED, 3}}),
-              JournalEvents(m_prefix));
+    EXPECT_EQ(
+        (std::vector<std::pair<long, long>>{
+            {NXLIST_DISCONNECTING, 3}, {NXLIST_STATUSCLEAR, 0}, {NXLIST_ITEMDISCONNECTED, 3}, {NXLIST_ITEMDELETED, 3}}),
+        JournalEvents(m_prefix));
     EXPECT_EQ(0, Connected());
     EXPECT_EQ(3, DispCallShort(m_disp, NXLIST_GETITEMCOUNT));
 }

@@ -369,8 +369,7 @@ std::string Be32(unsigned v) {
 }
 // Version 3.8, security None, result OK, ServerInit of a 64x48 true-colour desktop named name.
 std::string Greeting(const std::string& name = "hostile", unsigned nameLength = 0xFFFFFFFFu) {
-    std::string format = std::string{32, 24, 0, 1} + Be16(255) + Be16(255) + Be16(255) +
-                         std::string{16, 8, 0, 0, 0, 0};
+    std::string format = std::string{32, 24, 0, 1} + Be16(255) + Be16(255) + Be16(255) + std::string{16, 8, 0, 0, 0, 0};
     return "RFB 003.008\n" + std::string{1, 1} + Be32(0) + Be16(64) + Be16(48) + format +
            Be32(nameLength == 0xFFFFFFFFu ? static_cast<unsigned>(name.size()) : nameLength) +
            (nameLength == 0xFFFFFFFFu ? name : std::string());
@@ -390,8 +389,8 @@ TEST_F(ViewerNetwork, BrokenOrHostileServersEndOnlyTheirConnectionCleanly) {
         bool greets; // the handshake completes first
     } cases[] = {
         {"name length 0xFFFFFFFF", Greeting("", 0xFFFFFFFEu), "protocol-error", false},
-        {"rectangle outside the framebuffer", Greeting() + UpdateHeader(1) + Rect(60, 40, 10, 10, 0),
-         "protocol-error", true},
+        {"rectangle outside the framebuffer", Greeting() + UpdateHeader(1) + Rect(60, 40, 10, 10, 0), "protocol-error",
+         true},
         {"zlib stream that does not inflate",
          Greeting() + UpdateHeader(1) + Rect(0, 0, 8, 8, 16) + Be32(6) + std::string("\x78\x9c\xff\xff\xff\xff", 6),
          "protocol-error", true},
@@ -400,9 +399,8 @@ TEST_F(ViewerNetwork, BrokenOrHostileServersEndOnlyTheirConnectionCleanly) {
         {"close inside a rectangle", Greeting() + UpdateHeader(1) + Rect(0, 0, 8, 8, 0) + std::string(100, 'x'),
          "server-closed", true},
         {"desktop beyond the limit",
-         "RFB 003.008\n" + std::string{1, 1} + Be32(0) + Be16(40000) + Be16(10) +
-             std::string{32, 24, 0, 1} + Be16(255) + Be16(255) + Be16(255) + std::string{16, 8, 0, 0, 0, 0} +
-             Be32(1) + "x",
+         "RFB 003.008\n" + std::string{1, 1} + Be32(0) + Be16(40000) + Be16(10) + std::string{32, 24, 0, 1} +
+             Be16(255) + Be16(255) + Be16(255) + std::string{16, 8, 0, 0, 0, 0} + Be32(1) + "x",
          "protocol-error", false},
         {"cut text beyond 1 MB", Greeting() + std::string{3, 0, 0, 0} + Be32(0x7FFFFFFF), "protocol-error", true},
         {"not a server at all", std::string("HTTP/1.1 400 Bad Request\r\n\r\n"), "protocol-error", false},

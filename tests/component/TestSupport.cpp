@@ -28,7 +28,9 @@ std::vector<long> CEventRecorder::StatusCodes() const {
     return codes;
 }
 
-void PumpPending() { PumpMessages(); }
+void PumpPending() {
+    PumpMessages();
+}
 
 bool PumpUntil(const std::function<bool()>& done, DWORD boundMs) {
     DWORD start = GetTickCount();

@@ -65,11 +65,11 @@ TEST_F(ProxyHost, EveryViewerOperationReachesTheControl) {
     NerixHook<PFN_NerixHookSetResultText>("NerixHookSetResultText")(NERIX_KIND_VIEWER, viewer.m_hWnd, "RemoteName",
                                                                     "PC-A");
     EXPECT_EQ(CString("PC-A"), viewer.GetRemoteName());
-    EXPECT_EQ((std::vector<std::string>{
-                  "OpenConnection(\"pc表\",\"pw\",\"2\",TRUE)", "OpenConnection(\"\",\"\",\"3\",FALSE)", "Connect(FALSE)",
-                  "Disconnect()", "ShowInformation()", "DoubleClickAction()", "Initialize(FALSE)",
-                  "SaveConnection(\"\",TRUE)", "RemotePowerOn()", "RemoteName"}),
-              Calls());
+    EXPECT_EQ(
+        (std::vector<std::string>{"OpenConnection(\"pc表\",\"pw\",\"2\",TRUE)", "OpenConnection(\"\",\"\",\"3\",FALSE)",
+                                  "Connect(FALSE)", "Disconnect()", "ShowInformation()", "DoubleClickAction()",
+                                  "Initialize(FALSE)", "SaveConnection(\"\",TRUE)", "RemotePowerOn()", "RemoteName"}),
+        Calls());
 }
 
 // One row per list operation: the call, the journal line it leaves, and for a getter the result
@@ -94,13 +94,11 @@ TEST_F(ProxyHost, EveryListOperationReachesTheControlAndItsResultComesBack) {
         {nullptr, 0, [](CPallitList& l) { return l.DeleteItem(-1, -1), 0L; }, "DeleteItem(-1,-1)"},
         {nullptr, 0, [](CPallitList& l) { return l.DeleteAll(), 0L; }, "DeleteAll()"},
         {nullptr, 0, [](CPallitList& l) { return l.ShowInformation(-1, -1), 0L; }, "ShowInformation(-1,-1)"},
-        {"RemoteControl", TRUE, [](CPallitList& l) { return LONG(l.RemoteControl(-1, -1)); },
-         "RemoteControl(-1,-1)"},
+        {"RemoteControl", TRUE, [](CPallitList& l) { return LONG(l.RemoteControl(-1, -1)); }, "RemoteControl(-1,-1)"},
         {"SetAutoScroll", TRUE, [](CPallitList& l) { return LONG(l.SetAutoScroll(TRUE)); }, "SetAutoScroll(TRUE)"},
         {"SetToolBarShown", TRUE, [](CPallitList& l) { return LONG(l.SetToolBarShown(FALSE)); },
          "SetToolBarShown(FALSE)"},
-        {"SetInitialFlag", TRUE, [](CPallitList& l) { return LONG(l.SetInitialFlag(FALSE)); },
-         "SetInitialFlag(FALSE)"},
+        {"SetInitialFlag", TRUE, [](CPallitList& l) { return LONG(l.SetInitialFlag(FALSE)); }, "SetInitialFlag(FALSE)"},
         {"SaveItem", TRUE, [](CPallitList& l) { return LONG(l.SaveItem("Office-pc01.nxp", TRUE, -1, -1)); },
          "SaveItem(\"Office-pc01.nxp\",TRUE,-1,-1)"},
         {"SaveAll", TRUE, [](CPallitList& l) { return LONG(l.SaveAll(nullptr, TRUE)); }, "SaveAll(\"\",TRUE)"},
@@ -124,8 +122,7 @@ TEST_F(ProxyHost, EveryListOperationReachesTheControlAndItsResultComesBack) {
 
     // The two text results.
     ClearJournal();
-    NerixHook<PFN_NerixHookSetResultText>("NerixHookSetResultText")(NERIX_KIND_LIST, list.m_hWnd, "ItemName",
-                                                                    "PC-表");
+    NerixHook<PFN_NerixHookSetResultText>("NerixHookSetResultText")(NERIX_KIND_LIST, list.m_hWnd, "ItemName", "PC-表");
     EXPECT_EQ(CString("PC-表"), list.GetItemName());
     NerixHook<PFN_NerixHookSetItemName>("NerixHookSetItemName")(NERIX_KIND_LIST, list.m_hWnd, 2, 0, TRUE, "PC-B");
     CString name;

@@ -55,7 +55,9 @@ struct CTemplateCase {
 };
 
 // ctest lists the cases by name.
-void PrintTo(const CTemplateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CTemplateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const uint32_t kDsSetFont = 0x40;
 

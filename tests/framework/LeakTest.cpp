@@ -108,8 +108,9 @@ TEST(Leaks, ControlsInADialog) {
     TestApp app;
     CDialog host(IDD_LEAKFORM);
     ASSERT_TRUE(host.Create(IDD_LEAKFORM, nullptr));
-    static const wchar_t* const kClasses[] = {L"EDIT", L"BUTTON", L"LISTBOX", L"COMBOBOX", WC_LISTVIEWW, TOOLBARCLASSNAMEW,
-                                              STATUSCLASSNAMEW, PROGRESS_CLASSW, WC_TREEVIEWW, TRACKBAR_CLASSW};
+    static const wchar_t* const kClasses[] = {L"EDIT",      L"BUTTON",         L"LISTBOX",       L"COMBOBOX",
+                                              WC_LISTVIEWW, TOOLBARCLASSNAMEW, STATUSCLASSNAMEW, PROGRESS_CLASSW,
+                                              WC_TREEVIEWW, TRACKBAR_CLASSW};
     ExpectNoGrowth("controls in a dialog", kTimes, [&] {
         for (const wchar_t* cls : kClasses) {
             HWND control = CreateWindowExW(0, cls, L"表", WS_CHILD | WS_VISIBLE, 5, 5, 60, 20, host.m_hWnd,

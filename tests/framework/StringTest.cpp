@@ -7,7 +7,7 @@ static const char kHyo[] = "\x95\x5C";
 static const char kSo[] = "\x83\x5C";
 
 TEST(CString, ScannersNeverStopOnATrailByte) {
-    CString path = CString("C:") + kHyo + kSo;  // no real backslash
+    CString path = CString("C:") + kHyo + kSo; // no real backslash
     EXPECT_EQ(-1, path.Find('\\'));
     EXPECT_EQ(-1, path.ReverseFind('\\'));
     path += "\\x";
@@ -50,11 +50,11 @@ TEST(CString, TrimRightKeepsDoubleByteCharactersWhole) {
         const char* text;
         const char* trimmed;
     } cases[] = {
-        {"a\x81\x20", "a\x81\x20"},         // lead byte and blank are one unit
-        {"a\x81\x20 \t", "a\x81\x20"},      // the blanks after it go
-        {"\x95\x5C  ", "\x95\x5C"},         // 表
-        {"x\x83\x5C\r\n", "x\x83\x5C"},     // ソ
-        {"a \x81", "a \x81"},               // a lead byte cut off by the end is a character
+        {"a\x81\x20", "a\x81\x20"},     // lead byte and blank are one unit
+        {"a\x81\x20 \t", "a\x81\x20"},  // the blanks after it go
+        {"\x95\x5C  ", "\x95\x5C"},     // 表
+        {"x\x83\x5C\r\n", "x\x83\x5C"}, // ソ
+        {"a \x81", "a \x81"},           // a lead byte cut off by the end is a character
         {"   ", ""},
         {"", ""},
     };
@@ -71,13 +71,11 @@ TEST(CString, EmptyPatternIsFoundOnACharacterBoundary) {
         const char* text;
         int start, expected;
     } cases[] = {
-        {"\xFA\x63", 1, 2},   // start on a trail byte: the next boundary
-        {"\xFA\x63", 0, 0},
-        {"\xFA\x63", 2, 2},   // the end of the text is a boundary
-        {"\xFA\x63", 3, -1},  // past the end
-        {"a\x95\x5Cz", 2, 3}, // the trail byte of 表
-        {"a\x95\x5Cz", 3, 3},
-        {"", 0, 0},
+        {"\xFA\x63", 1, 2},                       // start on a trail byte: the next boundary
+        {"\xFA\x63", 0, 0},   {"\xFA\x63", 2, 2}, // the end of the text is a boundary
+        {"\xFA\x63", 3, -1},                      // past the end
+        {"a\x95\x5Cz", 2, 3},                     // the trail byte of 表
+        {"a\x95\x5Cz", 3, 3}, {"", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " from " << c.start);

@@ -63,4 +63,3 @@ public:
     // Titles of the child frames, in Z order.
     std::set<std::string> ChildTitles() const;
 };
-

@@ -24,7 +24,8 @@ bool HasWordAtBoundary(const std::string& s, const char* const* words, size_t co
 const char* const kBold[] = {"太字", "ボールド", "BOLD", "bold", "Bold"};
 const char* const kItalic[] = {"イタリック", "斜体", "ITALIC", "italic", "Italic"};
 const char* const kUnderline[] = {"下線", "アンダーライン", "UNDERLINE", "underline", "Underline", "UnderLine"};
-const char* const kStrikeOut[] = {"取り消し線", "取消線", "取消し線", "STRIKEOUT", "strikeout", "Strikeout", "StrikeOut"};
+const char* const kStrikeOut[] = {"取り消し線", "取消線",    "取消し線", "STRIKEOUT",
+                                  "strikeout",  "Strikeout", "StrikeOut"};
 
 } // namespace
 

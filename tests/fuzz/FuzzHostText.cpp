@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     uint8_t four[4];
     if (ParseIpv4(text, four)) {
-        std::string written = std::to_string(four[0]) + "." + std::to_string(four[1]) + "." +
-                              std::to_string(four[2]) + "." + std::to_string(four[3]);
+        std::string written = std::to_string(four[0]) + "." + std::to_string(four[1]) + "." + std::to_string(four[2]) +
+                              "." + std::to_string(four[3]);
         uint8_t back[4];
         FUZZ_CHECK(ParseIpv4(written, back) && std::memcmp(back, four, 4) == 0);
     }

@@ -55,8 +55,8 @@ private:
 
 } // namespace fuzz
 
-#define FUZZ_CHECK(condition)                                                                               \
-    do {                                                                                                    \
-        if (!(condition))                                                                                   \
-            ::fuzz::Fail(#condition);                                                                       \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            ::fuzz::Fail(#condition);                                                                                  \
     } while (0)

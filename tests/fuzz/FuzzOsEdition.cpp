@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(r.service, service.data(), service.size()); // unterminated when it fills the field
     CString name = "untouched";
     int code = DecideOsEdition(r, name);
-    static const int kCodes[] = {kOsUnknown, kOsWin32s,  kOsWin95, kOsWin95Osr2, kOsWin98, kOsWinMe,
-                                 kOsNT3,     kOsNT4,     kOsNT5,   kOsNT6,       kOsWin2000, kOsWinXP,
+    static const int kCodes[] = {kOsUnknown,    kOsWin32s, kOsWin95, kOsWin95Osr2, kOsWin98,   kOsWinMe,
+                                 kOsNT3,        kOsNT4,    kOsNT5,   kOsNT6,       kOsWin2000, kOsWinXP,
                                  kOsServer2003, kOsDotNet, kOsVista, kOsNTLater};
     bool known = false;
     for (int c : kCodes)

@@ -42,7 +42,8 @@ struct SScreen {
         for (int y = 0; y < fb.height + 2; ++y)
             for (int x = 0; x < fb.stride; ++x) {
                 bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-                if (!inside && memory[static_cast<size_t>(y) * fb.stride + x] != outside[static_cast<size_t>(y) * fb.stride + x])
+                if (!inside &&
+                    memory[static_cast<size_t>(y) * fb.stride + x] != outside[static_cast<size_t>(y) * fb.stride + x])
                     return false;
             }
         return true;

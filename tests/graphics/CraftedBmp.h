@@ -10,8 +10,8 @@ struct BmpFields {
     std::int32_t width = 4, height = 2;
     std::uint16_t planes = 1, bits = 8;
     std::uint32_t compression = 0, imageSize = 0, colours = 0;
-    int tableEntries = -1;   // written entries; -1: what the header asks for
-    int masks = 0;           // DWORD masks after the header
+    int tableEntries = -1;    // written entries; -1: what the header asks for
+    int masks = 0;            // DWORD masks after the header
     std::int64_t offset = -1; // -1: right after the table
     std::int64_t pixels = -1; // pixel bytes written; -1: stride x rows
 };
@@ -37,7 +37,8 @@ inline std::vector<std::uint8_t> MakeBmp(const BmpFields& f) {
     info.resize(f.headerSize < 40 ? 40 : f.headerSize, 0);
     for (int i = 0; i < f.masks; ++i)
         Put(info, 0xF800u >> (5 * i), 4);
-    int entries = f.tableEntries >= 0 ? f.tableEntries : (f.colours ? static_cast<int>(f.colours) : (f.bits <= 8 ? 1 << f.bits : 0));
+    int entries = f.tableEntries >= 0 ? f.tableEntries
+                                      : (f.colours ? static_cast<int>(f.colours) : (f.bits <= 8 ? 1 << f.bits : 0));
     for (int i = 0; i < entries; ++i)
         Put(info, static_cast<std::uint32_t>(i * 0x010101), 4);
     std::uint64_t stride = (static_cast<std::uint64_t>(f.bits) * static_cast<std::uint32_t>(f.width) + 31) / 32 * 4;

@@ -99,11 +99,21 @@ TEST(DibBitmap, LoadFileRefusesMalformedFiles) {
         const char* name;
         std::vector<BYTE> file;
     } cases[] = {
-        {"8-bit 100x100 with 10 bytes of pixels", with([](BmpFields& f) { f.width = f.height = 100; f.pixels = 10; })},
+        {"8-bit 100x100 with 10 bytes of pixels", with([](BmpFields& f) {
+             f.width = f.height = 100;
+             f.pixels = 10;
+         })},
         {"pixel offset 100000", with([](BmpFields& f) { f.offset = 100000; })},
         {"34 bytes, cut inside the info header", cut},
-        {"colour count 0x7FFFFFFF", with([](BmpFields& f) { f.colours = 0x7FFFFFFF; f.tableEntries = 256; })},
-        {"24-bit 64x64 with one row of pixels", with([](BmpFields& f) { f.bits = 24; f.width = f.height = 64; f.pixels = 192; })},
+        {"colour count 0x7FFFFFFF", with([](BmpFields& f) {
+             f.colours = 0x7FFFFFFF;
+             f.tableEntries = 256;
+         })},
+        {"24-bit 64x64 with one row of pixels", with([](BmpFields& f) {
+             f.bits = 24;
+             f.width = f.height = 64;
+             f.pixels = 192;
+         })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +124,10 @@ TEST(DibBitmap, LoadFileRefusesMalformedFiles) {
         EXPECT_EQ(nullptr, bitmap.m_info);
     }
     // The same builder's good files load, top-down ones too.
-    WriteAll("crafted.bmp", with([](BmpFields& f) { f.bits = 24; f.height = -3; }));
+    WriteAll("crafted.bmp", with([](BmpFields& f) {
+                 f.bits = 24;
+                 f.height = -3;
+             }));
     CDibBitmap good;
     EXPECT_EQ(1, good.LoadFile("crafted.bmp"));
     EXPECT_EQ(3, good.GetHeight());

@@ -99,7 +99,7 @@ TEST(DibMask, EveryBuilderFollowsTheBitmapsOwnOrientation) {
         int bits;
         bool topDown;
     } cases[] = {{32, false}, {32, true}, {24, false}, {24, true}, {16, false},
-                 {16, true},  {8, false}, {8, true},   {4, false},  {4, true}};
+                 {16, true},  {8, false}, {8, true},   {4, false}, {4, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << (c.topDown ? " bits, top-down" : " bits, bottom-up"));
         CDibBitmap b;
@@ -127,14 +127,14 @@ TEST(DibMask, EveryBuilderFollowsTheBitmapsOwnOrientation) {
 TEST(DibMask, WideRowsMatchAPixelByPixelReading) {
     // Rows of every width around the eight-pixel groups the builders take at a time, key pixels
     // in runs and alone, and colours whose stored values differ from the key in one byte only.
-    const COLORREF colours[] = {RGB(0, 0, 255), RGB(255, 255, 255), RGB(1, 0, 255), RGB(0, 0, 254),
-                                RGB(0, 128, 255), RGB(255, 0, 0)};
+    const COLORREF colours[] = {RGB(0, 0, 255), RGB(255, 255, 255), RGB(1, 0, 255),
+                                RGB(0, 0, 254), RGB(0, 128, 255),   RGB(255, 0, 0)};
     const COLORREF key = colours[0];
     for (int bits : {32, 24, 16, 8, 4})
         for (bool topDown : {false, true})
             for (int w : {1, 7, 8, 9, 15, 16, 17, 33, 67}) {
-                SCOPED_TRACE(testing::Message() << bits << " bits, " << (topDown ? "top-down" : "bottom-up")
-                                                << ", width " << w);
+                SCOPED_TRACE(testing::Message()
+                             << bits << " bits, " << (topDown ? "top-down" : "bottom-up") << ", width " << w);
                 const int h = 3;
                 CDibBitmap b;
                 ASSERT_TRUE(CreateOriented(b, bits, w, h, topDown));

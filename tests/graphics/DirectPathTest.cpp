@@ -125,9 +125,9 @@ TEST(DirectPath, OutlineTextGivesTheDeviceContextPixels) {
         COLORREF shadow;
     };
     const Case cases[] = {
-        {"表示テスト", 0, 0, 120, 30, 0, kNoColour},  {"表示テスト", 0, 0, 120, 30, 0, RGB(0, 0, 0)},
+        {"表示テスト", 0, 0, 120, 30, 0, kNoColour},          {"表示テスト", 0, 0, 120, 30, 0, RGB(0, 0, 0)},
         {"接続 Mixed 12", 0, 0, 120, 30, 1, RGB(40, 40, 40)}, {"一覧", 0, 0, 120, 30, 2, kNoColour},
-        {"画面の監視", -30, -8, 100, 30, 0, RGB(0, 0, 0)},      {"画面の監視", 60, 10, 100, 30, 1, RGB(0, 0, 0)},
+        {"画面の監視", -30, -8, 100, 30, 0, RGB(0, 0, 0)},    {"画面の監視", 60, 10, 100, 30, 1, RGB(0, 0, 0)},
     };
     for (int bpp : {24, 32})
         for (bool topDown : {false, true})
@@ -137,11 +137,11 @@ TEST(DirectPath, OutlineTextGivesTheDeviceContextPixels) {
                     bpp, topDown, 120, 30,
                     [&](CDibBitmap& target) {
                         if (c.variant == 0)
-                            target.GlyphTextOut(c.text, c.x, c.y, c.w, c.h, "ＭＳ ゴシック", 20, 400,
-                                                RGB(250, 240, 10), c.shadow);
+                            target.GlyphTextOut(c.text, c.x, c.y, c.w, c.h, "ＭＳ ゴシック", 20, 400, RGB(250, 240, 10),
+                                                c.shadow);
                         else if (c.variant == 1)
-                            target.GlyphTextOutBold(c.text, c.x, c.y, c.w, c.h, "ＭＳ ゴシック", 20,
-                                                    RGB(250, 240, 10), c.shadow);
+                            target.GlyphTextOutBold(c.text, c.x, c.y, c.w, c.h, "ＭＳ ゴシック", 20, RGB(250, 240, 10),
+                                                    c.shadow);
                         else
                             target.GlyphTextOutBoldCell(c.text, c.x, c.y, c.w, c.h, "ＭＳ ゴシック", 20,
                                                         RGB(250, 240, 10), c.shadow);

@@ -277,20 +277,30 @@ TEST(GlyphStore, SecondDrawingAsksTheEngineNothingAndDrawsTheSame) {
     RecordingSurface first, second, plain;
     {
         glyph::CStoredGlyphSource stored(engine, store);
-        EXPECT_EQ(1, glyph::RenderText(stored, first, "\x82\xa0" "A" "\x82\xa0", 0, 0, 40, 20, "face", 16, 400,
-                                       glyph::Variant::Baseline, 0x102030, 0x808080));
+        EXPECT_EQ(1, glyph::RenderText(stored, first,
+                                       "\x82\xa0"
+                                       "A"
+                                       "\x82\xa0",
+                                       0, 0, 40, 20, "face", 16, 400, glyph::Variant::Baseline, 0x102030, 0x808080));
     }
     EXPECT_EQ(1, engine.opens);
     EXPECT_EQ(1, engine.closes);
     EXPECT_EQ((std::vector<unsigned>{kA, 0x41}), engine.fetched); // each glyph once
     {
         glyph::CStoredGlyphSource stored(engine, store);
-        EXPECT_EQ(1, glyph::RenderText(stored, second, "\x82\xa0" "A" "\x82\xa0", 0, 0, 40, 20, "face", 16, 400,
-                                       glyph::Variant::Baseline, 0x102030, 0x808080));
+        EXPECT_EQ(1, glyph::RenderText(stored, second,
+                                       "\x82\xa0"
+                                       "A"
+                                       "\x82\xa0",
+                                       0, 0, 40, 20, "face", 16, 400, glyph::Variant::Baseline, 0x102030, 0x808080));
     }
     EXPECT_EQ(1, engine.opens); // no font made the second time
     EXPECT_EQ(2u, engine.fetched.size());
-    Render(engine, plain, "\x82\xa0" "A" "\x82\xa0", glyph::Variant::Baseline, 0x102030, 0x808080);
+    Render(engine, plain,
+           "\x82\xa0"
+           "A"
+           "\x82\xa0",
+           glyph::Variant::Baseline, 0x102030, 0x808080);
     EXPECT_EQ(plain.written, first.written);
     EXPECT_EQ(plain.written, second.written);
 
@@ -298,7 +308,8 @@ TEST(GlyphStore, SecondDrawingAsksTheEngineNothingAndDrawsTheSame) {
     RecordingSurface other;
     {
         glyph::CStoredGlyphSource stored(engine, store);
-        glyph::RenderText(stored, other, "A", 0, 0, 40, 20, "face", 17, 400, glyph::Variant::Baseline, 0, glyph::kNoColour);
+        glyph::RenderText(stored, other, "A", 0, 0, 40, 20, "face", 17, 400, glyph::Variant::Baseline, 0,
+                          glyph::kNoColour);
     }
     EXPECT_EQ(3, engine.opens);
     EXPECT_EQ(0x41u, engine.fetched.back());

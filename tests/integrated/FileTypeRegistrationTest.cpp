@@ -157,7 +157,9 @@ struct AnswerCase {
     BOOL result;
     bool rewritten;
 };
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << "answer " << c.answer; }
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << "answer " << c.answer;
+}
 
 class FileTypeQuestion : public FileTypes, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -181,17 +183,16 @@ TEST_P(FileTypeQuestion, DecidesWhetherAnotherProgramsCommandIsRewritten) {
     EXPECT_EQ(c.rewritten ? CString("application/x-nerix-list") : CString("<missing>"), Read(".nxl", "Content Type"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, FileTypeQuestion,
-    ::testing::Values(AnswerCase{IDYES, TRUE, true}, AnswerCase{IDNO, TRUE, false}, AnswerCase{IDCANCEL, FALSE, false},
-                      AnswerCase{0, FALSE, false}),
-    [](const ::testing::TestParamInfo<AnswerCase>& info) {
-        // 0: the box went without an answer (the program was ended under it).
-        return std::string(info.param.answer == IDYES  ? "Yes"
-                           : info.param.answer == IDNO ? "No"
-                           : info.param.answer == 0    ? "NoAnswer"
-                                                       : "Cancel");
-    });
+INSTANTIATE_TEST_SUITE_P(Answers, FileTypeQuestion,
+                         ::testing::Values(AnswerCase{IDYES, TRUE, true}, AnswerCase{IDNO, TRUE, false},
+                                           AnswerCase{IDCANCEL, FALSE, false}, AnswerCase{0, FALSE, false}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) {
+                             // 0: the box went without an answer (the program was ended under it).
+                             return std::string(info.param.answer == IDYES  ? "Yes"
+                                                : info.param.answer == IDNO ? "No"
+                                                : info.param.answer == 0    ? "NoAnswer"
+                                                                            : "Cancel");
+                         });
 
 TEST_F(FileTypes, CancelOnAFreshRegistryWritesNothing) {
     s_answer = IDCANCEL;
@@ -336,8 +337,8 @@ TEST(FileTypeQuestionBox, IsOwnedByTheMainWindowAndEndingTheProgramWritesNothing
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"NerixEndWhileAsking";
         RegisterClassW(&wc);
-        HWND helper = CreateWindowW(L"NerixEndWhileAsking", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    wc.hInstance, nullptr);
+        HWND helper =
+            CreateWindowW(L"NerixEndWhileAsking", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
         ASSERT_NE(nullptr, helper);
         PostMessageW(helper, WM_APP, 0, 0);
         nerix.m_app.OnCmdMsg(ID_FILE_OPEN, CN_COMMAND, nullptr);

@@ -87,10 +87,21 @@ TEST_F(NerixFrames, TheDocumentMenuAndTheFrameMenuAreAsDesigned) {
     HMENU menu = GetMenu(m_main->m_hWnd);
     ASSERT_EQ(4, GetMenuItemCount(menu));
     ExpectPopup(menu, 0, "ﾌｧｲﾙ(&F)",
-                {{"新規作成(&N)\tAlt+N", 57600}, {"開く(&O)...\tAlt+O", 57601}, {"", 0},
-                 {"リモート電源投入（&L）...\tAlt+L", 32900}, {"", 0}, {"接続(&I)...\tAlt+I", 32774},
-                 {"切断(&Q)...\tAlt+Q", 32773}, {"情報(&P)...\tAlt+P", 32775}, {"", 0}, {"保存(&W)...\tAlt+W", 32771},
-                 {"閉じる(&D)", 57602}, {"", 0}, {"最近使ったﾌｧｲﾙ", 57616}, {"", 0}, {"ｱﾌﾟﾘｹｰｼｮﾝの終了(&Q)", 57665}});
+                {{"新規作成(&N)\tAlt+N", 57600},
+                 {"開く(&O)...\tAlt+O", 57601},
+                 {"", 0},
+                 {"リモート電源投入（&L）...\tAlt+L", 32900},
+                 {"", 0},
+                 {"接続(&I)...\tAlt+I", 32774},
+                 {"切断(&Q)...\tAlt+Q", 32773},
+                 {"情報(&P)...\tAlt+P", 32775},
+                 {"", 0},
+                 {"保存(&W)...\tAlt+W", 32771},
+                 {"閉じる(&D)", 57602},
+                 {"", 0},
+                 {"最近使ったﾌｧｲﾙ", 57616},
+                 {"", 0},
+                 {"ｱﾌﾟﾘｹｰｼｮﾝの終了(&Q)", 57665}});
     ExpectPopup(menu, 1, "表示(&V)", {{"ﾂｰﾙ ﾊﾞｰ(&T)", 59392}, {"ｽﾃｰﾀｽ ﾊﾞｰ(&S)", 59393}});
     ExpectPopup(menu, 3, "ﾍﾙﾌﾟ(&H)", {{"ﾄﾋﾟｯｸの検索(&H)", 57667}, {"", 0}, {"Nerix のﾊﾞｰｼﾞｮﾝ情報(&A)...", 57664}});
     // The window menu ends with the list of open windows.
@@ -108,8 +119,13 @@ TEST_F(NerixFrames, TheDocumentMenuAndTheFrameMenuAreAsDesigned) {
     menu = GetMenu(m_main->m_hWnd);
     ASSERT_EQ(3, GetMenuItemCount(menu));
     ExpectPopup(menu, 0, "ﾌｧｲﾙ(&F)",
-                {{"新規作成(&N)\tAlt+N", 57600}, {"開く(&O)...\tAlt+O", 57601}, {"", 0},
-                 {"リモート電源投入（&L）...\tAlt+L", 32900}, {"", 0}, {"最近使ったﾌｧｲﾙ", 57616}, {"", 0},
+                {{"新規作成(&N)\tAlt+N", 57600},
+                 {"開く(&O)...\tAlt+O", 57601},
+                 {"", 0},
+                 {"リモート電源投入（&L）...\tAlt+L", 32900},
+                 {"", 0},
+                 {"最近使ったﾌｧｲﾙ", 57616},
+                 {"", 0},
                  {"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", 57665}});
     EXPECT_EQ("Nerix 統合ツール", m_nerix.MainTitle());
 }
@@ -236,7 +252,8 @@ TEST_F(NerixFrames, TipsAndPromptsComeFromTheCommandStrings) {
     m_main->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&hot));
     EXPECT_EQ("ﾍﾙﾌﾟを表示するには [F1] を押してください。", PaneText().Str());
 
-    m_main->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_FILE_OPEN, MF_STRING), reinterpret_cast<LPARAM>(GetMenu(m_main->m_hWnd)));
+    m_main->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_FILE_OPEN, MF_STRING),
+                        reinterpret_cast<LPARAM>(GetMenu(m_main->m_hWnd)));
     EXPECT_EQ("接続情報ﾌｧｲﾙを開く", PaneText().Str());
     m_main->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     EXPECT_EQ("ﾍﾙﾌﾟを表示するには [F1] を押してください。", PaneText().Str());
@@ -294,7 +311,8 @@ TEST_F(NerixFrames, HelpRequestsCarryTheCommandOrWindowHelpIdentifiers) {
     EXPECT_TRUE(IsWindow(m_main->m_hWnd));
 
     // F1 on a highlighted menu item; F1 in a connection window; the help contents.
-    m_main->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_PALLIT_CONNECT, MF_STRING), reinterpret_cast<LPARAM>(GetMenu(m_main->m_hWnd)));
+    m_main->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_PALLIT_CONNECT, MF_STRING),
+                        reinterpret_cast<LPARAM>(GetMenu(m_main->m_hWnd)));
     m_main->SendMessage(WM_COMMAND, ID_HELP);
     m_main->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     m_main->SendMessage(WM_COMMAND, ID_HELP);
@@ -316,9 +334,9 @@ TEST_F(NerixFrames, TheAcceleratorsAreAsDesigned) {
         WORD cmd;
     };
     const Key expected[] = {
-        {FALT, 'N', 57600},         {FALT, 'O', 57601},        {FALT, 'W', 32771},         {FALT, 'I', 32774},
-        {FALT, 'Q', 32773},         {FALT, 'P', 32775},        {FALT, 'L', 32900},         {0, VK_F1, 57670},
-        {FSHIFT, VK_F1, 57669},     {0, VK_F6, 57680},         {FSHIFT, VK_F6, 57681},
+        {FALT, 'N', 57600},     {FALT, 'O', 57601}, {FALT, 'W', 32771},     {FALT, 'I', 32774},
+        {FALT, 'Q', 32773},     {FALT, 'P', 32775}, {FALT, 'L', 32900},     {0, VK_F1, 57670},
+        {FSHIFT, VK_F1, 57669}, {0, VK_F6, 57680},  {FSHIFT, VK_F6, 57681},
     };
     ASSERT_EQ(static_cast<int>(sizeof(expected) / sizeof(expected[0])), n);
     for (int i = 0; i < n; ++i) {

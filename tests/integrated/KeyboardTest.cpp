@@ -25,8 +25,8 @@ HHOOK s_hook = nullptr;
 LRESULT CALLBACK RecordCommands(int code, WPARAM wParam, LPARAM lParam) {
     const CWPSTRUCT* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && (cwp->message == WM_COMMAND || cwp->message == WM_SYSCOMMAND))
-        s_commands.push_back({cwp->message, cwp->message == WM_COMMAND ? LOWORD(cwp->wParam)
-                                                                     : static_cast<UINT>(cwp->wParam & 0xFFF0)});
+        s_commands.push_back(
+            {cwp->message, cwp->message == WM_COMMAND ? LOWORD(cwp->wParam) : static_cast<UINT>(cwp->wParam & 0xFFF0)});
     return CallNextHookEx(s_hook, code, wParam, lParam);
 }
 
@@ -35,7 +35,9 @@ int CancelFileDialog(const CFileDialogRequest&, CString&) {
     ++s_fileDialogs;
     return 0;
 }
-BOOL AlreadyRegistered(const CFileTypeKind&, BOOL) { return TRUE; }
+BOOL AlreadyRegistered(const CFileTypeKind&, BOOL) {
+    return TRUE;
+}
 
 class NerixKeys : public ::testing::Test {
 protected:
@@ -81,8 +83,9 @@ protected:
         keys[VK_SHIFT] = shift ? 0x80 : 0;
         SetKeyboardState(keys);
         UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
-        MSG msg = {target, static_cast<UINT>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN), vk,
-                   static_cast<LPARAM>(1 | (scan << 16) | (alt ? 0x20000000 : 0)), 0, {0, 0}};
+        MSG msg = {target, static_cast<UINT>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN),
+                   vk,     static_cast<LPARAM>(1 | (scan << 16) | (alt ? 0x20000000 : 0)),
+                   0,      {0, 0}};
         if (!m_nerix.m_app.PreTranslateMessage(&msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
@@ -132,14 +135,21 @@ TEST_F(NerixKeys, EveryAcceleratorWorksWithAConnectionWindowFocused) {
         {"F1", VK_F1, false, false, ID_HELP, FALSE,
          [&] {
              ASSERT_EQ(1u, help.size());
-             EXPECT_EQ(std::make_pair(static_cast<DWORD_PTR>(0x20000 + IDR_PALLITTYPE), static_cast<UINT>(HELP_CONTEXT)),
-                       help[0]);
+             EXPECT_EQ(
+                 std::make_pair(static_cast<DWORD_PTR>(0x20000 + IDR_PALLITTYPE), static_cast<UINT>(HELP_CONTEXT)),
+                 help[0]);
          }},
         {"Shift+F1", VK_F1, false, true, ID_CONTEXT_HELP, FALSE, [&] { EXPECT_TRUE(m_main->IsHelpMode()); }},
         {"F6", VK_F6, false, false, ID_NEXT_PANE, FALSE,
-         [&] { ASSERT_NE(nullptr, ActiveView()); EXPECT_TRUE(IsChild(ActiveView()->m_hWnd, GetFocus())); }},
+         [&] {
+             ASSERT_NE(nullptr, ActiveView());
+             EXPECT_TRUE(IsChild(ActiveView()->m_hWnd, GetFocus()));
+         }},
         {"Shift+F6", VK_F6, false, true, ID_PREV_PANE, FALSE,
-         [&] { ASSERT_NE(nullptr, ActiveView()); EXPECT_TRUE(IsChild(ActiveView()->m_hWnd, GetFocus())); }},
+         [&] {
+             ASSERT_NE(nullptr, ActiveView());
+             EXPECT_TRUE(IsChild(ActiveView()->m_hWnd, GetFocus()));
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.keys);

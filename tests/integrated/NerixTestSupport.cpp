@@ -3,7 +3,9 @@
 #include "component/NerixHooks.h"
 #include "framework/TextCodec.h"
 
-CNerixAppFixture::CNerixAppFixture() { m_app.InitApplicationName(); }
+CNerixAppFixture::CNerixAppFixture() {
+    m_app.InitApplicationName();
+}
 
 CNerixAppFixture::~CNerixAppFixture() {
     if (m_app.m_pMainWnd && m_app.m_pMainWnd->m_hWnd)
@@ -27,7 +29,9 @@ std::set<std::string> CNerixAppFixture::ChildTitles() const {
     return titles;
 }
 
-std::string CNerixAppFixture::MainTitle() const { return Main() ? Main()->GetWindowText().Str() : std::string(); }
+std::string CNerixAppFixture::MainTitle() const {
+    return Main() ? Main()->GetWindowText().Str() : std::string();
+}
 
 void DeleteNerixSettings() {
     RegDeleteTreeW(HKEY_CURRENT_USER,

@@ -80,8 +80,8 @@ TEST_F(NerixStartup, TheRecentFileListLivesInTheSettingsKey) {
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS,
               RegOpenKeyExW(HKEY_CURRENT_USER,
-                            L"Software\\Local AppWizard-Generated Applications\\Nerix7.0 統合ツール\\Recent File List", 0,
-                            KEY_READ, &key));
+                            L"Software\\Local AppWizard-Generated Applications\\Nerix7.0 統合ツール\\Recent File List",
+                            0, KEY_READ, &key));
     wchar_t value[MAX_PATH] = {};
     DWORD size = sizeof(value);
     EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(key, L"File1", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size));

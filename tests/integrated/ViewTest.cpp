@@ -88,9 +88,9 @@ TEST_F(NerixViewTest, CommandsReachTheControlOnlyInTheRightState) {
     Command(ID_PALLIT_INFORMATION);
     Command(ID_REMOTE_POWER_ON);
     Command(ID_PALLIT_DISCONNECT);
-    EXPECT_EQ((std::vector<std::string>{"SaveConnection(\"\",TRUE)", "ShowInformation()", "RemotePowerOn()",
-                                        "Disconnect()"}),
-              Calls());
+    EXPECT_EQ(
+        (std::vector<std::string>{"SaveConnection(\"\",TRUE)", "ShowInformation()", "RemotePowerOn()", "Disconnect()"}),
+        Calls());
 }
 
 TEST_F(NerixViewTest, AConnectionRetitlesTheDocumentAndADisconnectionRestoresIt) {

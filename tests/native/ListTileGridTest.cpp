@@ -10,9 +10,9 @@ TEST(ListTileGrid, TheLayoutShowsEveryItemWhenItCanAndPagesOtherwise) {
         int width, height, count;
         int columns, rowsShown, rows;
     } cases[] = {
-        {800, 600, 1, 1, 1, 1},    {800, 600, 4, 2, 2, 2},   {1280, 800, 4, 2, 2, 2},
-        {800, 600, 9, 3, 3, 3},    {1280, 1024, 16, 4, 4, 4}, {800, 600, 64, 4, 3, 16},
-        {100, 100, 3, 1, 1, 3}, // narrower than a tile: one column, paging
+        {800, 600, 1, 1, 1, 1},    {800, 600, 4, 2, 2, 2},   {1280, 800, 4, 2, 2, 2}, {800, 600, 9, 3, 3, 3},
+        {1280, 1024, 16, 4, 4, 4}, {800, 600, 64, 4, 3, 16}, {100, 100, 3, 1, 1, 3}, // narrower than a tile: one
+                                                                                     // column, paging
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.count);
@@ -67,13 +67,13 @@ TEST(ListTileGrid, KeysMoveTheCurrentItemAndStopAtTheEdges) {
         ETileKey key;
         int expected;
     } cases[] = {
-        {5, 64, ETileKey::Left, 4},      {4, 64, ETileKey::Left, 4},      {5, 64, ETileKey::Right, 6},
-        {7, 64, ETileKey::Right, 7},     {5, 64, ETileKey::Up, 1},        {1, 64, ETileKey::Up, 1},
-        {5, 64, ETileKey::Down, 9},      {62, 64, ETileKey::Down, 62},    {63, 64, ETileKey::Next, 0},
-        {0, 64, ETileKey::Previous, 63}, {5, 64, ETileKey::Home, 0},      {5, 64, ETileKey::End, 63},
-        {5, 64, ETileKey::PageDown, 17}, {17, 64, ETileKey::PageUp, 5},   {6, 64, ETileKey::PageUp, 2},
-        {58, 64, ETileKey::PageDown, 62}, {8, 10, ETileKey::Right, 9},    {9, 10, ETileKey::Right, 9},
-        {-1, 64, ETileKey::Down, 0},     {3, 0, ETileKey::Down, -1},      {99, 10, ETileKey::Up, 0},
+        {5, 64, ETileKey::Left, 4},       {4, 64, ETileKey::Left, 4},    {5, 64, ETileKey::Right, 6},
+        {7, 64, ETileKey::Right, 7},      {5, 64, ETileKey::Up, 1},      {1, 64, ETileKey::Up, 1},
+        {5, 64, ETileKey::Down, 9},       {62, 64, ETileKey::Down, 62},  {63, 64, ETileKey::Next, 0},
+        {0, 64, ETileKey::Previous, 63},  {5, 64, ETileKey::Home, 0},    {5, 64, ETileKey::End, 63},
+        {5, 64, ETileKey::PageDown, 17},  {17, 64, ETileKey::PageUp, 5}, {6, 64, ETileKey::PageUp, 2},
+        {58, 64, ETileKey::PageDown, 62}, {8, 10, ETileKey::Right, 9},   {9, 10, ETileKey::Right, 9},
+        {-1, 64, ETileKey::Down, 0},      {3, 0, ETileKey::Down, -1},    {99, 10, ETileKey::Up, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.current << " of " << c.count << " key " << static_cast<int>(c.key));

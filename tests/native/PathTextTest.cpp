@@ -29,14 +29,14 @@ TEST(PathText, Cleaning) {
         {"\"\\\\server\\share\\dir\"", "\\\\server\\share\\dir", true},
         {" \" \\\\server\\share\" ", "\\\\server\\share", true},
         {"\\\\\\\\server\\share", "\\\\server\\share", true},
-        {"\"\\\\\\?\\", "", false},          // an extra backslash hides the long-path prefix
+        {"\"\\\\\\?\\", "", false}, // an extra backslash hides the long-path prefix
         {"\\\\\\?\\C:\\x", "C:\\x", false},
         {"\\\"\\server", "\\\\server", true}, // the quote goes first
         {S({"C:\\", kHyo, "\\\\", kSo, "\\x"}), S({"C:\\", kHyo, "\\", kSo, "\\x"}), false},
         {S({"\\\\", kHyo, "\\", kSo, "\\\\x"}), S({"\\\\", kHyo, "\\", kSo, "\\x"}), true},
         {S({"C:\\", kSo}), S({"C:\\", kSo}), false},
         {"C:\\a\x95", "C:\\a\x95", false}, // lead byte cut off by the end of the text
-        {"\x95\"", "\x95\"", false},      // a quote after a lead byte is its second byte
+        {"\x95\"", "\x95\"", false},       // a quote after a lead byte is its second byte
         {" \t ", "", false},
         {"\"\"", "", false},
     };

@@ -32,7 +32,9 @@ std::string RandomBytes(std::mt19937& rng, size_t maxLength) {
 }
 
 // Exactly-sized heap copy, so that any read past the end is caught.
-std::vector<char> Exact(const std::string& s) { return std::vector<char>(s.begin(), s.end()); }
+std::vector<char> Exact(const std::string& s) {
+    return std::vector<char>(s.begin(), s.end());
+}
 
 } // namespace
 
@@ -248,18 +250,66 @@ TEST(PureCodeFuzz, InPlaceRecordDecodingMatchesTheCopyingDecoder) {
 TEST(PureCodeFuzz, DialogTemplatesTruncatedOrCorruptedAreRefusedOrSplitWithinBounds) {
     // A DLGTEMPLATEEX with a font, one class-id control and one button.
     std::vector<uint8_t> t;
-    auto word = [&](uint16_t w) { t.push_back(static_cast<uint8_t>(w)); t.push_back(static_cast<uint8_t>(w >> 8)); };
-    auto dword = [&](uint32_t d) { word(static_cast<uint16_t>(d)); word(static_cast<uint16_t>(d >> 16)); };
-    auto text = [&](const char16_t* s) { while (*s) word(*s++); word(0); };
-    auto align = [&] { while (t.size() % 4) t.push_back(0); };
-    word(1); word(0xFFFF); dword(0); dword(0); dword(0x80C80040u); word(2); word(0); word(0); word(100); word(80);
-    word(0); word(0); text(u"T"); word(9); word(400); t.push_back(0); t.push_back(1); text(u"MS Shell Dlg");
+    auto word = [&](uint16_t w) {
+        t.push_back(static_cast<uint8_t>(w));
+        t.push_back(static_cast<uint8_t>(w >> 8));
+    };
+    auto dword = [&](uint32_t d) {
+        word(static_cast<uint16_t>(d));
+        word(static_cast<uint16_t>(d >> 16));
+    };
+    auto text = [&](const char16_t* s) {
+        while (*s)
+            word(*s++);
+        word(0);
+    };
+    auto align = [&] {
+        while (t.size() % 4)
+            t.push_back(0);
+    };
+    word(1);
+    word(0xFFFF);
+    dword(0);
+    dword(0);
+    dword(0x80C80040u);
+    word(2);
+    word(0);
+    word(0);
+    word(100);
+    word(80);
+    word(0);
+    word(0);
+    text(u"T");
+    word(9);
+    word(400);
+    t.push_back(0);
+    t.push_back(1);
+    text(u"MS Shell Dlg");
     align();
-    dword(0); dword(0); dword(0x50010000u); word(0); word(0); word(100); word(60); dword(1000);
-    text(u"{E31218E8-3478-4F62-9EF1-EECDB846D846}"); word(0); word(0);
+    dword(0);
+    dword(0);
+    dword(0x50010000u);
+    word(0);
+    word(0);
+    word(100);
+    word(60);
+    dword(1000);
+    text(u"{E31218E8-3478-4F62-9EF1-EECDB846D846}");
+    word(0);
+    word(0);
     align();
-    dword(0); dword(0); dword(0x50010001u); word(10); word(65); word(40); word(12); dword(1);
-    word(0xFFFF); word(0x0080); text(u"OK"); word(0);
+    dword(0);
+    dword(0);
+    dword(0x50010001u);
+    word(10);
+    word(65);
+    word(40);
+    word(12);
+    dword(1);
+    word(0xFFFF);
+    word(0x0080);
+    text(u"OK");
+    word(0);
 
     std::vector<uint8_t> stripped;
     std::vector<CDialogClassIdControl> removed;

@@ -151,7 +151,7 @@ TEST_F(RfbDecoder, HextileTilesWithEdgeTilesSmallerThan16) {
     CBytes d;
     // Tile 1: background, coloured subrects, one reaching the tile's right and bottom edges.
     d.U8(2 | 8 | 16).Pix32(W).U8(2);
-    d.Pix32(R).U8(0x00).U8(0x10);          // x0 y0, 2x1
+    d.Pix32(R).U8(0x00).U8(0x10);           // x0 y0, 2x1
     d.Pix32(B).U8((12 << 4) | 14).U8(0x31); // x12 y14, 4x2
     Paint(want, 20, 0, 0, 16, 16, W);
     Paint(want, 20, 0, 0, 2, 1, R);
@@ -230,11 +230,16 @@ TEST_F(RfbDecoder, ZrleTileKinds) {
     // 2 bits per pixel for 3 colours; 5 pixels take 2 bytes per row.
     cases.push_back({"palette 3", 5, 1, CBytes().U8(3).Cpix(R).Cpix(G).Cpix(B).U8(0x18).U8(0x80), {R, G, B, R, B}});
     // 4 bits per pixel for 5 to 16 colours; 3 pixels take 2 bytes per row.
-    cases.push_back({"palette 5", 3, 2,
+    cases.push_back({"palette 5",
+                     3,
+                     2,
                      CBytes().U8(5).Cpix(K).Cpix(R).Cpix(G).Cpix(B).Cpix(W).U8(0x41).U8(0x20).U8(0x34).U8(0x00),
                      {W, R, G, B, W, K}});
     cases.push_back({"palette index beyond the palette", 2, 1, CBytes().U8(3).Cpix(R).Cpix(G).Cpix(B).U8(0x30), {}});
-    cases.push_back({"palette RLE", 4, 2, CBytes().U8(130).Cpix(R).Cpix(B).U8(0x80).U8(4).U8(1).U8(0x80).U8(1),
+    cases.push_back({"palette RLE",
+                     4,
+                     2,
+                     CBytes().U8(130).Cpix(R).Cpix(B).U8(0x80).U8(4).U8(1).U8(0x80).U8(1),
                      {R, R, R, R, R, B, R, R}});
     cases.push_back({"palette RLE index beyond the palette", 2, 1, CBytes().U8(130).Cpix(R).Cpix(B).U8(2).U8(0), {}});
     cases.push_back({"run past the tile's end", 2, 2, CBytes().U8(128).Cpix(R).U8(4), {}});
@@ -335,8 +340,8 @@ TEST_F(RfbDecoder, TightFillAndShortCopyAndCompressedCopy) {
 
 TEST_F(RfbDecoder, TightPalettes) {
     // Two colours: one bit a pixel, rows of 10 pixels padded to 2 bytes; 4 bytes, not compressed.
-    ASSERT_EQ(Decode(kEncTight, {0, 0, 10, 2}, CBytes().U8(0x40).U8(1).U8(1).Tpix(K).Tpix(W)
-                                                   .U8(0x80).U8(0x40).U8(0x00).U8(0xC0).b),
+    ASSERT_EQ(Decode(kEncTight, {0, 0, 10, 2},
+                     CBytes().U8(0x40).U8(1).U8(1).Tpix(K).Tpix(W).U8(0x80).U8(0x40).U8(0x00).U8(0xC0).b),
               EDecode::Done);
     std::vector<uint32_t> want(20, K);
     want[0] = W;
@@ -357,8 +362,16 @@ TEST_F(RfbDecoder, TightPalettes) {
     }
     const std::vector<uint8_t> block = z.Block(indices);
     ASSERT_EQ(Decode(kEncTight, {0, 0, 4, 4},
-                     CBytes().U8(0x40).U8(1).U8(2).Tpix(R).Tpix(G).Tpix(B)
-                         .Compact(static_cast<uint32_t>(block.size())).Raw(block).b),
+                     CBytes()
+                         .U8(0x40)
+                         .U8(1)
+                         .U8(2)
+                         .Tpix(R)
+                         .Tpix(G)
+                         .Tpix(B)
+                         .Compact(static_cast<uint32_t>(block.size()))
+                         .Raw(block)
+                         .b),
               EDecode::Done);
     ExpectPixels({0, 0, 4, 4}, want3);
 
@@ -460,9 +473,10 @@ TEST_F(RfbDecoder, TightMalformedControlAndFilter) {
 
 TEST_F(RfbDecoder, TightAt16BitsUsesTwoBytePixels) {
     CDeflater z;
-    const std::vector<uint8_t> block = z.Block(CBytes().Pix16(0xF800).Pix16(0x07E0).Pix16(0x001F).Pix16(0xFFFF)
-                                                   .Pix16(0).Pix16(0xF800).b);
-    ASSERT_EQ(Decode(kEncTight, {0, 0, 3, 2}, CBytes().U8(0x00).Compact(static_cast<uint32_t>(block.size())).Raw(block).b,
+    const std::vector<uint8_t> block =
+        z.Block(CBytes().Pix16(0xF800).Pix16(0x07E0).Pix16(0x001F).Pix16(0xFFFF).Pix16(0).Pix16(0xF800).b);
+    ASSERT_EQ(Decode(kEncTight, {0, 0, 3, 2},
+                     CBytes().U8(0x00).Compact(static_cast<uint32_t>(block.size())).Raw(block).b,
                      SPixelFormat::Rgb565()),
               EDecode::Done);
     ExpectPixels({0, 0, 3, 2}, {R, G, B, W, K, R});
@@ -490,8 +504,17 @@ TEST_F(RfbDecoder, RandomDataStaysInsideTheRectangle) {
         } else if (enc == kEncTight && iter % 12 >= 6) {
             CDeflater z;
             const std::vector<uint8_t> block = z.Block(payload);
-            data = CBytes().U8(0x40 | (rng() % 2 ? 0x80 : 0)).U8(rng() % 3).U8(rng() % 4).Tpix(1).Tpix(2).Tpix(3).Tpix(4)
-                       .Compact(static_cast<uint32_t>(block.size())).Raw(block).b;
+            data = CBytes()
+                       .U8(0x40 | (rng() % 2 ? 0x80 : 0))
+                       .U8(rng() % 3)
+                       .U8(rng() % 4)
+                       .Tpix(1)
+                       .Tpix(2)
+                       .Tpix(3)
+                       .Tpix(4)
+                       .Compact(static_cast<uint32_t>(block.size()))
+                       .Raw(block)
+                       .b;
         } else {
             data = payload;
         }

@@ -70,13 +70,28 @@ TEST(RfbHostText, Forms) {
 }
 
 TEST(RfbHostText, LoopbackLiterals) {
-    const char* loopback[] = {"127.0.0.1", "127.255.255.254", "127.1.2.3", "::1", "0:0:0:0:0:0:0:1", "0::1",
-                              "0000:0000::0001", "localhost", "LOCALHOST", "LocalHost"};
+    const char* loopback[] = {"127.0.0.1", "127.255.255.254", "127.1.2.3", "::1",       "0:0:0:0:0:0:0:1",
+                              "0::1",      "0000:0000::0001", "localhost", "LOCALHOST", "LocalHost"};
     for (const char* h : loopback)
         EXPECT_TRUE(IsLoopbackLiteral(h)) << h;
-    const char* other[] = {"128.0.0.1", "126.255.255.255", "127.0.0.1.5", "127.0.0", "127.0.0.256", "127.0.0.01a",
-                           "0127.0.0.1", "127.0.0.1 ", "::2", "::", "::ffff:127.0.0.1", "localhost.example",
-                           "localhost.", "xlocalhost", "192.0.2.10", "office-pc01", "[::1]", ""};
+    const char* other[] = {"128.0.0.1",
+                           "126.255.255.255",
+                           "127.0.0.1.5",
+                           "127.0.0",
+                           "127.0.0.256",
+                           "127.0.0.01a",
+                           "0127.0.0.1",
+                           "127.0.0.1 ",
+                           "::2",
+                           "::",
+                           "::ffff:127.0.0.1",
+                           "localhost.example",
+                           "localhost.",
+                           "xlocalhost",
+                           "192.0.2.10",
+                           "office-pc01",
+                           "[::1]",
+                           ""};
     for (const char* h : other)
         EXPECT_FALSE(IsLoopbackLiteral(h)) << h;
 }
@@ -86,8 +101,8 @@ TEST(RfbHostText, Ipv6Parsing) {
     ASSERT_TRUE(ParseIpv6("2001:db8::ff00:42:8329", a));
     const uint8_t want[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0xff, 0x00, 0, 0x42, 0x83, 0x29};
     EXPECT_EQ(0, memcmp(a, want, 16));
-    const char* bad[] = {":::", "1::2::3", "12345::", "1:2:3:4:5:6:7", "1:2:3:4:5:6:7:8:9", "::g", "1:", ":1",
-                         "::1.2.3", "1.2.3.4::"};
+    const char* bad[] = {":::", "1::2::3", "12345::", "1:2:3:4:5:6:7", "1:2:3:4:5:6:7:8:9",
+                         "::g", "1:",      ":1",      "::1.2.3",       "1.2.3.4::"};
     for (const char* t : bad)
         EXPECT_FALSE(ParseIpv6(t, a)) << t;
 }

@@ -26,8 +26,8 @@ TEST(RfbKeysyms, VirtualKeys) {
         {0x26, true, false, 0xff52},
         {0x27, true, false, 0xff53},
         {0x28, true, false, 0xff54},
-        {0x2D, true, false, 0xff63}, // Insert
-        {0x2E, true, false, 0xffff}, // Delete
+        {0x2D, true, false, 0xff63},  // Insert
+        {0x2E, true, false, 0xffff},  // Delete
         {0x70, false, false, 0xffbe}, // F1
         {0x7B, false, false, 0xffc9}, // F12
         {0x87, false, false, 0xffd5}, // F24
@@ -81,8 +81,8 @@ TEST(RfbKeysyms, VirtualKeys) {
 TEST(RfbKeysyms, CodePoints) {
     EXPECT_EQ(KeysymFromCodePoint('a'), 0x61u);
     EXPECT_EQ(KeysymFromCodePoint('~'), 0x7eu);
-    EXPECT_EQ(KeysymFromCodePoint(0xE9), 0xe9u);   // é: Latin-1 is its own keysym
-    EXPECT_EQ(KeysymFromCodePoint(0xA5), 0xa5u);   // ¥
+    EXPECT_EQ(KeysymFromCodePoint(0xE9), 0xe9u);         // é: Latin-1 is its own keysym
+    EXPECT_EQ(KeysymFromCodePoint(0xA5), 0xa5u);         // ¥
     EXPECT_EQ(KeysymFromCodePoint(0x3042), 0x01003042u); // あ
     EXPECT_EQ(KeysymFromCodePoint(0x20AC), 0x010020acu); // €
     EXPECT_EQ(KeysymFromCodePoint(0x1F600), 0x0101f600u);

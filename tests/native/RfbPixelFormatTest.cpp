@@ -131,9 +131,15 @@ TEST(RfbPixelFormat, RowsMatchThePixelByPixelConversion) {
         const char* name;
         SPixelFormat format;
     } cases[] = {
-        {"0x00RRGGBB", SPixelFormat::Rgb888()}, {"big-endian 0x00RRGGBB", bigEndian}, {"0xRRGGBB00", high},
-        {"0x00BBGGRR", bgr}, {"depth 32", deep}, {"5-6-5 in 32 bits", small}, {"RGB565", SPixelFormat::Rgb565()},
-        {"big-endian RGB565", big565}, {"BGR233", bgr233},
+        {"0x00RRGGBB", SPixelFormat::Rgb888()},
+        {"big-endian 0x00RRGGBB", bigEndian},
+        {"0xRRGGBB00", high},
+        {"0x00BBGGRR", bgr},
+        {"depth 32", deep},
+        {"5-6-5 in 32 bits", small},
+        {"RGB565", SPixelFormat::Rgb565()},
+        {"big-endian RGB565", big565},
+        {"BGR233", bgr233},
     };
     uint32_t seed = 12345;
     auto next = [&] {

@@ -79,9 +79,9 @@ struct SConnected : SSession {
 struct SHandshakeCase {
     const char* name;
     std::string password;
-    std::vector<uint8_t> server;     // everything up to ServerInit or the failure
-    std::vector<uint8_t> reply;      // what we send before ClientInit (or in all, on failure)
-    EFailure failure;                // kFailNone: connected
+    std::vector<uint8_t> server; // everything up to ServerInit or the failure
+    std::vector<uint8_t> reply;  // what we send before ClientInit (or in all, on failure)
+    EFailure failure;            // kFailNone: connected
     std::string reason;
     int securityType;
     std::string version;
@@ -96,15 +96,15 @@ static std::vector<SHandshakeCase> HandshakeCases() {
     for (int i = 0; i < 16; ++i)
         answer[i] = static_cast<uint8_t>(ch[i] ^ key[i % 8]);
     std::vector<SHandshakeCase> c;
-    c.push_back({"3.3 none", "", CBytes().Text("RFB 003.003\n").U32(1).Raw(init).b,
-                 CBytes().Text("RFB 003.003\n").b, kFailNone, "", 1, "3.3"});
+    c.push_back({"3.3 none", "", CBytes().Text("RFB 003.003\n").U32(1).Raw(init).b, CBytes().Text("RFB 003.003\n").b,
+                 kFailNone, "", 1, "3.3"});
     c.push_back({"3.3 VNC authentication", "pass", CBytes().Text("RFB 003.003\n").U32(2).Raw(ch).U32(0).Raw(init).b,
                  CBytes().Text("RFB 003.003\n").Raw(answer).b, kFailNone, "", 2, "3.3"});
     c.push_back({"3.3 refused with a reason", "", CBytes().Text("RFB 003.003\n").U32(0).U32(4).Text("busy").b,
                  CBytes().Text("RFB 003.003\n").b, kFailRefused, "busy", 0, "3.3"});
     c.push_back({"3.3 failed authentication has no reason", "pass",
-                 CBytes().Text("RFB 003.003\n").U32(2).Raw(ch).U32(1).b,
-                 CBytes().Text("RFB 003.003\n").Raw(answer).b, kFailAuth, "", 2, "3.3"});
+                 CBytes().Text("RFB 003.003\n").U32(2).Raw(ch).U32(1).b, CBytes().Text("RFB 003.003\n").Raw(answer).b,
+                 kFailAuth, "", 2, "3.3"});
     c.push_back({"3.5 is read as 3.3", "", CBytes().Text("RFB 003.005\n").U32(1).Raw(init).b,
                  CBytes().Text("RFB 003.003\n").b, kFailNone, "", 1, "3.3"});
     c.push_back({"3.7 none has no security result", "", CBytes().Text("RFB 003.007\n").U8(1).U8(1).Raw(init).b,
@@ -113,8 +113,8 @@ static std::vector<SHandshakeCase> HandshakeCases() {
                  CBytes().Text("RFB 003.007\n").U8(1).U8(2).Raw(ch).U32(1).b,
                  CBytes().Text("RFB 003.007\n").U8(2).Raw(answer).b, kFailAuth, "", 2, "3.7"});
     c.push_back({"3.8 none still gets a security result", "",
-                 CBytes().Text("RFB 003.008\n").U8(1).U8(1).U32(0).Raw(init).b,
-                 CBytes().Text("RFB 003.008\n").U8(1).b, kFailNone, "", 1, "3.8"});
+                 CBytes().Text("RFB 003.008\n").U8(1).U8(1).U32(0).Raw(init).b, CBytes().Text("RFB 003.008\n").U8(1).b,
+                 kFailNone, "", 1, "3.8"});
     c.push_back({"3.8 VNC authentication chosen from 19 and 2", "pass",
                  CBytes().Text("RFB 003.008\n").U8(2).U8(19).U8(2).Raw(ch).U32(0).Raw(init).b,
                  CBytes().Text("RFB 003.008\n").U8(2).Raw(answer).b, kFailNone, "", 2, "3.8"});
@@ -308,9 +308,9 @@ TEST(RfbSession, CursorNameBellCutTextAndQemuKeys) {
     u.U8(0x80).U8(0xC0);
     u.Rect(0, 0, 0, 0, kEncDesktopName).U32(5).Text("other");
     u.Rect(0, 0, 0, 0, kEncQemuExtendedKey);
-    u.U8(2);                                        // Bell
-    u.U8(3).Zeros(3).U32(3).Text("abc");            // ServerCutText
-    u.U8(1).U8(0).U16(0).U16(2).Zeros(12);          // SetColourMapEntries, ignored
+    u.U8(2);                               // Bell
+    u.U8(3).Zeros(3).U32(3).Text("abc");   // ServerCutText
+    u.U8(1).U8(0).U16(0).U16(2).Zeros(12); // SetColourMapEntries, ignored
     s.Feed(u.b);
     ASSERT_FALSE(s.session.HasFailed());
     const SCursor& c = s.session.Cursor();
@@ -371,15 +371,18 @@ TEST(RfbSession, HostileStreamsEndInAProtocolError) {
     };
     CDeflater z;
     const std::vector<SCase> cases = {
-        {"name length 0xFFFFFFFF", {},
+        {"name length 0xFFFFFFFF",
+         {},
          CBytes().Text("RFB 003.008\n").U8(1).U8(1).U32(0).U16(16).U16(8).Zeros(16).U32(0xFFFFFFFF).b},
-        {"desktop beyond the limit at init", {},
+        {"desktop beyond the limit at init",
+         {},
          CBytes().Text("RFB 003.008\n").U8(1).U8(1).U32(0).U16(16385).U16(8).Zeros(16).U32(0).b},
         {"reason beyond the limit", {}, CBytes().Text("RFB 003.008\n").U8(0).U32(0x7FFFFFFF).b},
         {"rectangle outside the framebuffer", CBytes().U8(0).U8(0).U16(1).Rect(15, 0, 2, 1, kEncRaw).b, {}},
         {"rectangle far outside", CBytes().U8(0).U8(0).U16(1).Rect(0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, kEncRaw).b, {}},
         {"zlib that does not inflate",
-         CBytes().U8(0).U8(0).U16(1).Rect(0, 0, 2, 2, kEncZrle).U32(4).U32(0xDEADBEEF).b, {}},
+         CBytes().U8(0).U8(0).U16(1).Rect(0, 0, 2, 2, kEncZrle).U32(4).U32(0xDEADBEEF).b,
+         {}},
         {"unknown encoding", CBytes().U8(0).U8(0).U16(1).Rect(0, 0, 1, 1, 99).b, {}},
         {"unknown message type", CBytes().U8(77).b, {}},
         {"colour map beyond 256 entries", CBytes().U8(1).U8(0).U16(0).U16(257).b, {}},
@@ -387,9 +390,21 @@ TEST(RfbSession, HostileStreamsEndInAProtocolError) {
         {"cut text beyond 1 MB", CBytes().U8(3).Zeros(3).U32(kMaxCutTextBytes + 1).b, {}},
         {"cursor beyond the limit", CBytes().U8(0).U8(0).U16(1).Rect(0, 0, 1025, 1, kEncCursor).b, {}},
         {"desktop name beyond the limit",
-         CBytes().U8(0).U8(0).U16(1).Rect(0, 0, 0, 0, kEncDesktopName).U32(kMaxNameBytes + 1).b, {}},
+         CBytes().U8(0).U8(0).U16(1).Rect(0, 0, 0, 0, kEncDesktopName).U32(kMaxNameBytes + 1).b,
+         {}},
         {"hextile subrect outside its tile",
-         CBytes().U8(0).U8(0).U16(1).Rect(0, 0, 4, 4, kEncHextile).U8(2 | 8 | 16).Pix32(0).U8(1).Pix32(0).U8(0x33).U8(0x11).b,
+         CBytes()
+             .U8(0)
+             .U8(0)
+             .U16(1)
+             .Rect(0, 0, 4, 4, kEncHextile)
+             .U8(2 | 8 | 16)
+             .Pix32(0)
+             .U8(1)
+             .Pix32(0)
+             .U8(0x33)
+             .U8(0x11)
+             .b,
          {}},
     };
     for (const SCase& c : cases) {
@@ -448,8 +463,8 @@ std::vector<uint8_t> RichStream() {
     b.U8(2).Pix32(0x555555);
     b.U8(0);
     CDeflater z;
-    const std::vector<uint8_t> zr = z.Block(CBytes().U8(130).Cpix(0x660000).Cpix(0x006600).U8(0x80).U8(20).U8(1)
-                                                .U8(0x81).U8(5).b);
+    const std::vector<uint8_t> zr =
+        z.Block(CBytes().U8(130).Cpix(0x660000).Cpix(0x006600).U8(0x80).U8(20).U8(1).U8(0x81).U8(5).b);
     b.Rect(20, 0, 7, 4, kEncZrle).U32(static_cast<uint32_t>(zr.size())).Raw(zr);
     CDeflater t;
     const std::vector<uint8_t> tz = t.Block(CBytes().Tpix(1).Tpix(2).Tpix(3).Tpix(4).Tpix(5).Tpix(6).b);

@@ -61,17 +61,22 @@ TEST_F(FileFaults, AFailedWriteKeepsTheOldContentOrNone) {
     const std::string text = "line one\nline two\n";
     const std::string half = std::string(300, 'h');
     SWriter writers[] = {
-        {"WriteWholeFile", [&](const std::string& t, const std::string&) {
+        {"WriteWholeFile",
+         [&](const std::string& t, const std::string&) {
              return WriteWholeFile(t.c_str(), half.data(), static_cast<DWORD>(half.size()));
-         }, half},
-        {"WriteFileInTwoParts", [&](const std::string& t, const std::string&) {
+         },
+         half},
+        {"WriteFileInTwoParts",
+         [&](const std::string& t, const std::string&) {
              return WriteFileInTwoParts(t.c_str(), "head", 4, half.data(), static_cast<DWORD>(half.size()));
-         }, "head" + half},
-        {"WriteTextFile", [&](const std::string& t, const std::string&) { return WriteTextFile(t.c_str(), text.c_str()); },
+         },
+         "head" + half},
+        {"WriteTextFile",
+         [&](const std::string& t, const std::string&) { return WriteTextFile(t.c_str(), text.c_str()); },
          "line one\r\nline two\r\n"},
-        {"CopyFileWithAttributes", [&](const std::string& t, const std::string& s) {
-             return CopyFileWithAttributes(s.c_str(), t.c_str());
-         }, half},
+        {"CopyFileWithAttributes",
+         [&](const std::string& t, const std::string& s) { return CopyFileWithAttributes(s.c_str(), t.c_str()); },
+         half},
     };
     const std::string source = m_dir.Path("source.bin");
     WriteBytes(source, half);

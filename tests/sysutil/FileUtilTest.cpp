@@ -94,9 +94,9 @@ TEST(CleanPath, OnlyTheServerAndShareOfAUncPathMustExist) {
         EXPECT_EQ(CString(c.out), path);
     }
     // A path without a share is refused without asking.
-    EXPECT_EQ((std::vector<std::string>{"\\\\server\\share", "\\\\server\\share", "\\\\server\\share",
-                                        "\\\\server\\other"}),
-              g_probed);
+    EXPECT_EQ(
+        (std::vector<std::string>{"\\\\server\\share", "\\\\server\\share", "\\\\server\\share", "\\\\server\\other"}),
+        g_probed);
     SetUncShareProbe(old);
 }
 

@@ -107,17 +107,20 @@ TEST_F(SysutilLoops, DeleteTreeGuardOnGeneratedPaths) {
     for (int i = 0; i < 200; ++i) {
         // A key below the scratch key, spelt with runs of separators and blanks at the ends.
         std::string name = std::string(rng() % 2 ? kHyo : "k") + std::to_string(i) + (rng() % 2 ? kSo : "");
-        ASSERT_EQ(1, CRegistryStore("HKEY_CURRENT_USER").CreateKey(CString(kGuardKey) + "\\" + name.c_str() + "\\leaf"));
+        ASSERT_EQ(1,
+                  CRegistryStore("HKEY_CURRENT_USER").CreateKey(CString(kGuardKey) + "\\" + name.c_str() + "\\leaf"));
         // (The registry refuses a sub-key that starts with a backslash: one follows the root name.)
-        std::string spelt = blanks() + randomCase("HKEY_CURRENT_USER") + "\\" + randomCase("software") + std::string(1 + rng() % 2, '\\') + "NerixSysutilGuard" +
-                            std::string(1 + rng() % 3, '\\') + name + blanks();
+        std::string spelt = blanks() + randomCase("HKEY_CURRENT_USER") + "\\" + randomCase("software") +
+                            std::string(1 + rng() % 2, '\\') + "NerixSysutilGuard" + std::string(1 + rng() % 3, '\\') +
+                            name + blanks();
         SCOPED_TRACE(spelt);
         EXPECT_EQ(1, user.DeleteTree(CString(spelt)));
         EXPECT_FALSE(KeyExists(std::string(kGuardKey) + "\\" + name));
         EXPECT_TRUE(KeyExists(kGuardKey));
 
         // A protected key, spelt another way.
-        std::string root = blanks() + (rng() % 2 ? randomCase("hkey_current_user") + "\\" + std::string(rng() % 3, '\\') : "") +
+        std::string root = blanks() +
+                           (rng() % 2 ? randomCase("hkey_current_user") + "\\" + std::string(rng() % 3, '\\') : "") +
                            randomCase(kProtected[rng() % 6]) + blanks();
         SCOPED_TRACE(root);
         CString text(root), subKey;
