@@ -429,4 +429,21 @@ EEndReason CRfbConnection::Work() {
     }
 }
 
+bool CRfbConnection::CopyScreen(std::vector<uint32_t>* pixels, int* width, int* height) {
+    bool copied = false;
+    WithSession([&](nxrfb::CClientSession& session) {
+        const nxrfb::CFramebuffer& fb = session.Framebuffer();
+        if (fb.width <= 0 || fb.height <= 0)
+            return;
+        *width = fb.width;
+        *height = fb.height;
+        pixels->clear();
+        pixels->reserve(static_cast<size_t>(fb.width) * static_cast<size_t>(fb.height));
+        for (int y = 0; y < fb.height; ++y)
+            pixels->insert(pixels->end(), fb.Row(y), fb.Row(y) + fb.width);
+        copied = true;
+    });
+    return copied;
+}
+
 } // namespace nxocx

@@ -91,6 +91,9 @@ public:
             f(*m_session);
     }
 
+    // A copy of the whole remote screen as 0x00RRGGBB rows; false before the first screen.
+    bool CopyScreen(std::vector<uint32_t>* pixels, int* width, int* height);
+
     // Input from the owner's thread; sent by the network thread.
     void SendKey(uint32_t keysym, uint32_t scancode, bool down);
     void SendPointer(int x, int y, uint8_t buttons);

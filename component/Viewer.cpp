@@ -129,21 +129,7 @@ public:
     void OnRemoteWindowGone() override { m_remote = nullptr; }
 
     bool CopyScreen(std::vector<uint32_t>* pixels, int* width, int* height) override {
-        bool copied = false;
-        if (m_connection)
-            m_connection->WithSession([&](nxrfb::CClientSession& session) {
-                const nxrfb::CFramebuffer& fb = session.Framebuffer();
-                if (fb.width <= 0 || fb.height <= 0)
-                    return;
-                *width = fb.width;
-                *height = fb.height;
-                pixels->clear();
-                pixels->reserve(static_cast<size_t>(fb.width) * static_cast<size_t>(fb.height));
-                for (int y = 0; y < fb.height; ++y)
-                    pixels->insert(pixels->end(), fb.Row(y), fb.Row(y) + fb.width);
-                copied = true;
-            });
-        return copied;
+        return m_connection && m_connection->CopyScreen(pixels, width, height);
     }
 
     HWND RemoteWindow() const override { return m_remote ? m_remote->Window() : nullptr; }

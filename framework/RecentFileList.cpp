@@ -29,15 +29,19 @@ void CRecentFileList::Remove(int index) {
         m_files.erase(m_files.begin() + index);
 }
 
+CString CRecentFileList::EntryName(int index) const {
+    CString entry;
+    entry.Format(m_strEntryFormat.GetString(), index);
+    return entry;
+}
+
 void CRecentFileList::ReadList() {
     m_files.clear();
     CWinApp* app = GetApp();
     if (!app)
         return;
     for (int i = 1; i <= m_nSize; ++i) {
-        CString entry;
-        entry.Format(m_strEntryFormat.GetString(), i);
-        CString path = app->GetProfileString(m_strSection, entry);
+        CString path = app->GetProfileString(m_strSection, EntryName(i));
         if (!path.IsEmpty())
             m_files.push_back(path);
     }
@@ -48,9 +52,7 @@ void CRecentFileList::WriteList() {
     if (!app)
         return;
     for (int i = 1; i <= m_nSize; ++i) {
-        CString entry;
-        entry.Format(m_strEntryFormat.GetString(), i);
-        app->WriteProfileString(m_strSection, entry,
+        app->WriteProfileString(m_strSection, EntryName(i),
                                 i <= GetCount() ? m_files[static_cast<size_t>(i - 1)].GetString() : nullptr);
     }
 }

@@ -22,6 +22,9 @@ public:
     void UpdateMenu(CCmdUI* ui);
 
 private:
+    // The settings value of entry index (1 for the newest): "File1", "File2", ...
+    CString EntryName(int index) const;
+
     CString m_strSection;
     CString m_strEntryFormat;
     int m_nSize;

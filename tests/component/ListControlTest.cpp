@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ListText.h"
 #include "TestSupport.h"
 #include "component/NerixIds.h"
 #include "component/TileGrid.h"
@@ -17,24 +18,6 @@ namespace {
 using A = CDispArg;
 using nxocx::LayOutTiles;
 using nxocx::STileGeometry;
-
-// Record lines in the plain form, one per host, each with the tag of its position.
-std::string ListText(const std::vector<std::pair<std::string, std::string>>& hostsAndPasswords) {
-    std::string text;
-    uint32_t tag = kRecordTagSeed;
-    for (const auto& entry : hostsAndPasswords) {
-        tag = NextRecordTag(tag);
-        ConnectionRecord r;
-        r.host = entry.first.c_str();
-        r.password = entry.second.c_str();
-        r.transport = 1;
-        r.quality = 0;
-        CString line;
-        EXPECT_TRUE(EncodeRecordLine(r, tag, "", line)) << entry.first;
-        text += line.Str() + "\r\n";
-    }
-    return text;
-}
 
 class ListControl : public CComponentTest {
 protected:

@@ -15,6 +15,7 @@
 
 #include "GdiCount.h"
 #include "RfbLab.h"
+#include "ListText.h"
 #include "TestSupport.h"
 #include "component/NerixIds.h"
 #include "component/TileGrid.h"
@@ -28,23 +29,6 @@ using nxocx::LayOutTiles;
 using nxocx::STileGeometry;
 
 // A list file of record lines in the plain form.
-std::string ListText(const std::vector<std::pair<std::string, std::string>>& hostsAndPasswords) {
-    std::string text;
-    uint32_t tag = kRecordTagSeed;
-    for (const auto& entry : hostsAndPasswords) {
-        tag = NextRecordTag(tag);
-        ConnectionRecord r;
-        r.host = entry.first.c_str();
-        r.password = entry.second.c_str();
-        r.transport = 1;
-        r.quality = 0;
-        CString line;
-        EXPECT_TRUE(EncodeRecordLine(r, tag, "", line));
-        text += line.Str() + "\r\n";
-    }
-    return text;
-}
-
 // (code, parameter) of the StatusChanged lines of the journal with this prefix.
 std::vector<std::pair<long, long>> JournalEvents(const std::string& prefix) {
     std::vector<std::pair<long, long>> out;
